@@ -1,0 +1,453 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Runtime* Runtime::current_ = nullptr;
+
+Runtime::Runtime(RuntimeOptions options, std::unique_ptr<Clock> clock)
+    : options_(options), clock_(std::move(clock)) {
+  previous_ = current_;
+  current_ = this;
+  if (!clock_) {
+    if (options_.headless) {
+      auto manual = std::make_unique<ManualClock>();
+      manualClock_ = manual.get();
+      clock_ = std::move(manual);
+    } else {
+      clock_ = std::make_unique<SteadyClock>();
+    }
+  } else {
+    manualClock_ = dynamic_cast<ManualClock*>(clock_.get());
+  }
+  startClock_ = lastClock_ = clock_->Now();
+  ownedActive_ = std::make_unique<Scene>("Untitled");
+  activeScene_ = targetScene_ = ownedActive_.get();
+}
+
+Runtime::~Runtime() {
+  // Objects first (their OnDestroy may still talk to systems), then the systems.
+  loading_.reset();
+  readyScene_.reset();
+  auto destroyAll = [this](Scene& s) {
+    std::vector<GameObject*> roots = s.Roots();
+    for (GameObject* r : roots) DestroyTree(r);
+  };
+  destroyAll(*activeScene_);
+  destroyAll(persistent_);
+  ownedActive_.reset();
+  persistent_.roots_.clear();
+  persistent_.rootView_.clear();
+  systemIndex_.clear();
+  while (!systems_.empty()) systems_.pop_back();
+  current_ = previous_;
+}
+
+template <class F>
+void Runtime::Call(Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    ReportException(c, what, std::current_exception());
+  }
+}
+
+void Runtime::ReportException(const Component* c, const char* callback, std::exception_ptr e) {
+  std::string message = "Unknown exception";
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    message = ex.what();
+  } catch (...) {
+  }
+  std::string trace = (c ? c->TypeName() : std::string("Runtime")) + "." + callback + " ()";
+  Log(LogLevel::Exception, message, trace);
+}
+
+// --- registration and lifecycle -------------------------------------------------------
+
+void Runtime::Register(Component* c) {
+  c->registryIndex_ = components_.size();
+  components_.push_back(c);
+  pendingStart_.push_back(c->Id());
+  if (!c->owner_->ActiveInHierarchy()) return;
+  if (constructionDepth_ > 0) {
+    pendingAwake_.push_back(c->Id());
+    return;
+  }
+  AwakeComponent(c);
+  if (c->enabled_) EnableComponent(c);
+}
+
+void Runtime::AwakeComponent(Component* c) {
+  if (c->awoken_ || c->destroyed_) return;
+  c->awoken_ = true;
+  Call(c, "Awake", [c] { c->Awake(); });
+}
+
+void Runtime::EnableComponent(Component* c) {
+  if (c->enabledCalled_ || c->destroyed_) return;
+  c->enabledCalled_ = true;
+  Call(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void Runtime::DisableComponent(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  Call(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Runtime::ActivateTree(GameObject* o) {
+  if (!o->activeInHierarchy_ || o->destroyPending_) return;
+  // Copy: Awake may add components or children.
+  std::vector<Component*> comps;
+  for (auto& c : o->components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (c->destroyed_) continue;
+    if (constructionDepth_ > 0 && !c->awoken_) {
+      pendingAwake_.push_back(c->Id());
+      continue;
+    }
+    AwakeComponent(c);
+    if (c->enabled_ && o->activeInHierarchy_) EnableComponent(c);
+  }
+  std::vector<GameObject*> kids = o->childView_;
+  for (GameObject* k : kids)
+    if (o->activeInHierarchy_) ActivateTree(k);
+}
+
+void Runtime::DeactivateTree(GameObject* o) {
+  for (auto& c : o->components_) {
+    Component* comp = c.get();
+    DisableComponent(comp);
+    // Like the engines we know: deactivating an object ends its routines.
+    routines_.StopAll(comp);
+  }
+  std::vector<GameObject*> kids = o->childView_;
+  for (GameObject* k : kids)
+    if (k->activeSelf_) DeactivateTree(k);
+}
+
+void Runtime::EndConstruction() {
+  if (constructionDepth_ == 0) return;
+  if (--constructionDepth_ > 0) return;
+  std::vector<ObjectId> pending;
+  pending.swap(pendingAwake_);
+  for (ObjectId id : pending) {
+    auto* c = static_cast<Component*>(Object::Resolve(id));
+    if (!c || c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
+    AwakeComponent(c);
+    if (c->enabled_ && c->owner_->activeInHierarchy_) EnableComponent(c);
+  }
+}
+
+GameObject* Instantiate(const Template& t, GameObject* parent) {
+  Runtime* rt = Runtime::Current();
+  rt->BeginConstruction();
+  GameObject* o = t ? t(parent) : nullptr;
+  rt->EndConstruction();
+  return o;
+}
+
+GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {
+  Scene* scene = parent ? parent->scene_ : targetScene_;
+  auto obj = std::make_unique<GameObject>(std::move(name), scene);
+  GameObject* raw = obj.get();
+  if (parent) {
+    parent->AdoptChild(std::move(obj), -1);
+    raw->RefreshActive(parent->activeInHierarchy_);
+  } else {
+    scene->roots_.push_back(std::move(obj));
+    scene->RebuildRootView();
+  }
+  return raw;
+}
+
+void Runtime::Destroy(GameObject* object) {
+  if (!object || object->destroyPending_) return;
+  object->destroyPending_ = true;
+  pendingDestroy_.push_back(object->Id());
+  sweepNeeded_ = true;
+}
+
+void Runtime::Destroy(Component* component) {
+  if (!component || component->destroyPending_) return;
+  component->destroyPending_ = true;
+  pendingDestroy_.push_back(component->Id());
+  sweepNeeded_ = true;
+}
+
+void Runtime::DestroyImmediate(GameObject* object) {
+  if (object) DestroyTree(object);
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  DisableComponent(c);
+  c->destroyed_ = true;
+  if (c->awoken_) Call(c, "OnDestroy", [c] { c->OnDestroy(); });
+  routines_.StopAll(c);
+  routines_.CancelInvoke(c);
+}
+
+void Runtime::DestroyTree(GameObject* o) {
+  // Callbacks first, for the whole subtree, then free it in one piece.
+  struct Walk {
+    Runtime* rt;
+    void operator()(GameObject* g) const {
+      g->destroyPending_ = true;
+      for (auto& c : g->components_) rt->DestroyComponentNow(c.get());
+      std::vector<GameObject*> kids = g->childView_;
+      for (GameObject* k : kids) (*this)(k);
+      for (auto& s : rt->systems_) s->OnObjectDestroyed(g);
+    }
+  };
+  Walk{this}(o);
+  auto owned = o->Detach();
+  owned.reset();
+}
+
+void Runtime::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->parent_) {
+    LogWarning("DontDestroyOnLoad only works for root objects.");
+    return;
+  }
+  if (object->scene_ == &persistent_) return;
+  auto self = object->Detach();
+  object->SetSceneRecursive(&persistent_);
+  persistent_.roots_.push_back(std::move(self));
+  persistent_.RebuildRootView();
+}
+
+GameObject* Runtime::FindObject(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string root(path.substr(0, slash));
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (Scene* s : {activeScene_, const_cast<Scene*>(&persistent_)}) {
+    for (GameObject* r : s->Roots()) {
+      if (r->Name() != root || r->destroyPending_) continue;
+      if (rest.empty()) return r;
+      if (GameObject* found = r->Find(rest)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// --- the frame ----------------------------------------------------------------------------
+
+void Runtime::RunStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<ObjectId> pending;
+  pending.swap(pendingStart_);
+  std::vector<ObjectId> keep;
+  for (ObjectId id : pending) {
+    auto* c = static_cast<Component*>(Object::Resolve(id));
+    if (!c || c->destroyed_ || c->started_) continue;
+    if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) {
+      keep.push_back(id);
+      continue;
+    }
+    c->started_ = true;
+    Call(c, "Start", [c] { c->Start(); });
+  }
+  // Components added by a Start wait for the next frame, after the ones still waiting.
+  keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(keep);
+}
+
+void Runtime::FixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  const float dt = time_.fixedDeltaTime;
+  while (fixedAccumulator_ >= dt - 1e-7 && dt > 0.f) {
+    if (steps == options_.maxFixedStepsPerFrame) {
+      fixedAccumulator_ = 0.0;  // too far behind: drop the debt rather than spiral
+      break;
+    }
+    time_.inFixedStep = true;
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+      Component* c = components_[i];
+      if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_)
+        continue;
+      Call(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+    }
+    for (auto& s : systems_) s->FixedStep(dt);
+    time_.inFixedStep = false;
+    fixedAccumulator_ -= dt;
+    ++steps;
+  }
+}
+
+void Runtime::Frame() {
+  Runtime* saved = current_;
+  current_ = this;
+  inFrame_ = true;
+
+  if (manualClock_) manualClock_->Advance(options_.fixedFrameSeconds);
+  double now = clock_->Now();
+  double real = std::max(0.0, now - lastClock_);
+  lastClock_ = now;
+  time_.unscaledDeltaTime = static_cast<float>(real);
+  time_.deltaTime = static_cast<float>(std::min<double>(real, time_.maximumDeltaTime)) * time_.timeScale;
+  time_.unscaledTime = now - startClock_;
+  time_.time += time_.deltaTime;
+  ++time_.frameCount;
+
+  for (auto& s : systems_) s->BeginFrame();
+  RunStarts();
+  FixedSteps();
+  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_)
+      continue;
+    Call(c, "Update", [c] { c->Update(); });
+  }
+  routines_.Tick();
+  for (auto& s : systems_) s->Update();
+  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_)
+      continue;
+    Call(c, "LateUpdate", [c] { c->LateUpdate(); });
+  }
+  for (auto& s : systems_) s->LateUpdate();
+
+  renderThisFrame_ = !options_.headless || renderEveryFrame_ || renderRequested_;
+  renderRequested_ = false;
+  if (renderThisFrame_)
+    for (auto& s : systems_) s->Render();
+  for (auto& s : systems_) s->EndFrame();
+
+  Sweep();
+  inFrame_ = false;
+  StepLoading();
+  current_ = saved ? saved : this;
+}
+
+void Runtime::RunFrames(int count) {
+  for (int i = 0; i < count && !quitRequested_; ++i) Frame();
+}
+
+void Runtime::RunSeconds(double seconds) {
+  int frames = static_cast<int>(std::ceil(seconds / options_.fixedFrameSeconds - 1e-9));
+  RunFrames(frames);
+}
+
+void Runtime::Sweep() {
+  while (!pendingDestroy_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(pendingDestroy_);
+    for (ObjectId id : batch) {
+      Object* o = Object::Resolve(id);
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o)) {
+        DestroyTree(g);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        GameObject* owner = c->owner_;
+        DestroyComponentNow(c);
+        auto& list = owner->components_;
+        auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+        if (it != list.end()) list.erase(it);
+      }
+    }
+  }
+  if (sweepNeeded_) {
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
+    sweepNeeded_ = false;
+  }
+}
+
+// --- scenes ------------------------------------------------------------------------------
+
+void Runtime::RegisterScene(std::string name, SceneDefinition definition) {
+  scenes_[std::move(name)] = std::move(definition);
+}
+
+std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (!scenes_.count(name)) {
+    LogError("Scene '" + name + "' couldn't be loaded because it is not registered.");
+    return op;
+  }
+  loading_ = std::make_unique<Loading>();
+  loading_->name = name;
+  loading_->scene = std::make_unique<Scene>(name);
+  loading_->op = op;
+  return op;
+}
+
+void Runtime::LoadScene(const std::string& name) {
+  auto op = LoadSceneAsync(name);
+  if (!loading_) return;
+  const auto& stages = scenes_[name].stages;
+  while (loading_->stage < stages.size()) StepLoading();
+  StepLoading();
+  if (!inFrame_ && readyScene_) ActivateLoadedScene();
+}
+
+void Runtime::StepLoading() {
+  if (readyScene_ && !inFrame_) {
+    ActivateLoadedScene();
+    return;
+  }
+  if (readyScene_) return;
+  if (!loading_) return;
+  const auto& stages = scenes_[loading_->name].stages;
+  if (loading_->stage < stages.size()) {
+    Scene* savedTarget = targetScene_;
+    targetScene_ = loading_->scene.get();
+    pendingAwake_.swap(loading_->pendingAwake);
+    ++constructionDepth_;
+    try {
+      stages[loading_->stage](*loading_->scene);
+    } catch (...) {
+      ReportException(nullptr, "LoadScene", std::current_exception());
+    }
+    --constructionDepth_;
+    pendingAwake_.swap(loading_->pendingAwake);
+    targetScene_ = savedTarget;
+    ++loading_->stage;
+    loading_->op->progress_ = 0.9f * static_cast<float>(loading_->stage) / stages.size();
+    return;
+  }
+  loading_->op->progress_ = 0.9f;
+  if (!loading_->op->allowActivation_) return;
+  readyScene_ = std::move(loading_->scene);
+  if (!inFrame_) ActivateLoadedScene();
+}
+
+void Runtime::ActivateLoadedScene() {
+  auto loading = std::move(loading_);
+  std::unique_ptr<Scene> incoming = std::move(readyScene_);
+  // The old scene goes (objects marked to survive live in the persistent scene).
+  std::vector<GameObject*> roots = activeScene_->Roots();
+  for (GameObject* r : roots) DestroyTree(r);
+  ownedActive_ = std::move(incoming);
+  activeScene_ = targetScene_ = ownedActive_.get();
+  time_.sceneLoadTime = time_.time;
+  if (loading) {
+    pendingAwake_.insert(pendingAwake_.end(), loading->pendingAwake.begin(),
+                         loading->pendingAwake.end());
+    ++constructionDepth_;
+    EndConstruction();
+    loading->op->progress_ = 1.f;
+    loading->op->done_ = true;
+  }
+  for (auto& s : systems_) s->OnSceneActivated(*activeScene_);
+}
+
+void Runtime::SetApplicationPaused(bool paused) {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
+    Call(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
+  void Awake() override { Add("Awake"); }
+  void OnEnable() override { Add("OnEnable"); }
+  void Start() override { Add("Start"); }
+  void Update() override { Add("Update"); }
+  void FixedUpdate() override { Add("FixedUpdate"); }
+  void LateUpdate() override { Add("LateUpdate"); }
+  void OnDisable() override { Add("OnDisable"); }
+  void OnDestroy() override { Add("OnDestroy"); }
+
+ private:
+  void Add(const char* what) {
+    if (g_events) g_events->push_back(tag_ + "." + what);
+  }
+  std::string tag_;
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events = &events; }
+  void TearDown() override { g_events = nullptr; }
+  int Count(const std::string& e) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), e));
+  }
+  std::vector<std::string> events;
+  Runtime rt{{.headless = true}};
+};
+
+TEST_F(LifecycleTest, CreationRunsBeforeFirstFrameWhichRunsOnceBeforeEachFrame) {
+  GameObject* o = CreateObject("A");
+  o->AddComponent<Recorder>("a");
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  rt.RunFrames(3);
+  ASSERT_GE(events.size(), 4u);
+  EXPECT_EQ(events[2], "a.Start");
+  EXPECT_EQ(Count("a.Start"), 1);
+  EXPECT_EQ(Count("a.Update"), 3);
+  EXPECT_EQ(Count("a.LateUpdate"), 3);
+  // 3 frames of 1/60 s make 0.05 s: two fixed steps of 0.02 s.
+  EXPECT_EQ(Count("a.FixedUpdate"), 2);
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetNoCallbacksUntilActivated) {
+  GameObject* parent = CreateObject("P");
+  parent->SetActive(false);
+  GameObject* child = parent->CreateChild("C");
+  child->AddComponent<Recorder>("c");
+  rt.RunFrames(2);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  parent->SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  rt.Frame();
+  EXPECT_EQ(Count("c.Start"), 1);
+  EXPECT_EQ(Count("c.Update"), 1);
+  parent->SetActive(false);
+  EXPECT_EQ(events.back(), "c.OnDisable");
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+  GameObject* o = CreateObject("A");
+  Ref<GameObject> ref = o;
+  o->AddComponent<Recorder>("a");
+  rt.Frame();
+  Destroy(o);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  EXPECT_EQ(Count("a.OnDestroy"), 0);
+  rt.Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Count("a.OnDisable"), 1);
+  EXPECT_EQ(Count("a.OnDestroy"), 1);
+}
+
+TEST_F(LifecycleTest, ConstructionScopeDefersAwakeUntilTheTreeIsBuilt) {
+  class SeesChild : public Component {
+   public:
+    void Awake() override { sawChild = gameObject()->Find("Kid") != nullptr; }
+    bool sawChild = false;
+  };
+  SeesChild* seen = nullptr;
+  Template t = [&](GameObject* parent) {
+    GameObject* root = CreateObject("Root", parent);
+    seen = root->AddComponent<SeesChild>();
+    root->CreateChild("Kid");
+    return root;
+  };
+  Instantiate(t);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_TRUE(seen->sawChild);
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndOthersCarryOn) {
+  class Thrower : public Component {
+   public:
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  std::vector<std::string> logged;
+  int id = AddLogListener([&](const LogEntry& e) {
+    if (e.level == LogLevel::Exception)
+      logged.push_back(std::string(e.message) + "|" + std::string(e.stackTrace));
+  });
+  SetLogEchoEnabled(false);
+  CreateObject("T")->AddComponent<Thrower>();
+  CreateObject("A")->AddComponent<Recorder>("a");
+  rt.Frame();
+  SetLogEchoEnabled(true);
+  RemoveLogListener(id);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0], "boom|Thrower.Update ()");
+  EXPECT_EQ(Count("a.Update"), 1);
+}
+
+TEST_F(LifecycleTest, SiblingOrderAndLookups) {
+  GameObject* p = CreateObject("P");
+  GameObject* a = p->CreateChild("a");
+  GameObject* b = p->CreateChild("b");
+  GameObject* c = p->CreateChild("c");
+  c->SetAsFirstSibling();
+  EXPECT_EQ(p->Children(), (std::vector<GameObject*>{c, a, b}));
+  a->SetAsLastSibling();
+  EXPECT_EQ(p->Children(), (std::vector<GameObject*>{c, b, a}));
+  EXPECT_EQ(b->SiblingIndex(), 1);
+  auto* r = b->CreateChild("deep")->AddComponent<Recorder>("d");
+  EXPECT_EQ(p->GetComponentInChildren<Recorder>(), r);
+  EXPECT_EQ(r->GetComponentInParent<Recorder>(), r);
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(), r);
+  EXPECT_EQ(rt.FindObject("P/b/deep"), r->gameObject());
+}
+
+TEST_F(LifecycleTest, SetParentKeepsWorldPositionWhenAsked) {
+  GameObject* parent = CreateObject("P");
+  parent->transform().SetLocalPosition({10, 0, 0});
+  parent->transform().SetLocalScale({2, 2, 1});
+  parent->transform().SetLocalRotation(90);
+  GameObject* o = CreateObject("O");
+  o->transform().SetLocalPosition({10, 4, 0});
+  o->SetParent(parent, true);
+  Vec3 w = o->transform().Position();
+  EXPECT_NEAR(w.x, 10, 1e-4);
+  EXPECT_NEAR(w.y, 4, 1e-4);
+  EXPECT_NEAR(o->transform().LocalPosition().x, 2, 1e-4);  // rotated and halved
+  GameObject* q = CreateObject("Q");
+  q->transform().SetLocalPosition({1, 0, 0});
+  q->SetParent(parent, false);
+  EXPECT_NEAR(q->transform().Position().x, 10, 1e-4);
+  EXPECT_NEAR(q->transform().Position().y, 2, 1e-4);
+}
+
+TEST_F(LifecycleTest, SceneLoadHoldsActivationAtNinetyPercent) {
+  int built = 0;
+  rt.RegisterScene("Game", {{[&](Scene&) { ++built; CreateObject("First"); },
+                             [&](Scene&) { ++built; CreateObject("Second")->AddComponent<Recorder>("s"); }}});
+  GameObject* keep = CreateObject("Keep");
+  rt.DontDestroyOnLoad(keep);
+  GameObject* lose = CreateObject("Lose");
+  Ref<GameObject> loseRef = lose;
+  auto op = rt.LoadSceneAsync("Game");
+  op->SetAllowSceneActivation(false);
+  rt.RunFrames(5);
+  EXPECT_EQ(built, 2);
+  EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+  EXPECT_FALSE(op->IsDone());
+  EXPECT_TRUE(events.empty());  // nothing of the new scene has woken up
+  op->SetAllowSceneActivation(true);
+  rt.Frame();
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_EQ(rt.ActiveScene().Name(), "Game");
+  EXPECT_FALSE(loseRef);
+  EXPECT_NE(rt.FindObject("Keep"), nullptr);
+  EXPECT_EQ(Count("s.Awake"), 1);
+  EXPECT_NEAR(Time::TimeSinceLevelLoad(), 0.0, 1e-9);
+}
+
+}  // namespace
