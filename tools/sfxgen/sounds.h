@@ -1,0 +1,33 @@
+// The game's sound effects and music tracks, each rendered from scratch by a recipe.
+#pragma once
+
+#include <span>
+
+#include "synth.h"
+
+namespace sfxgen {
+
+struct Recipe {
+  const char* fileName;
+  Sound (*render)();
+  bool loops;  // music: the last frame must run straight on into the first
+};
+
+// Every file the generator writes, in a fixed order.
+std::span<const Recipe> Recipes();
+
+// Effects, mono.
+Sound ButtonClick();
+Sound MissionComplete();
+Sound MissionClaim();
+Sound CollectGear();
+Sound CoalInBucket();
+Sound HitTrain();
+Sound HitEnemy();
+Sound Whoosh();
+
+// Music, stereo, whole bars that loop end to start.
+Sound Music1();
+Sound Music2();
+
+}  // namespace sfxgen
