@@ -55,7 +55,9 @@ void Component::StopRoutine(RoutineHandle& handle) {
   handle.Reset();
 }
 
-void Component::StopAllRoutines() { Runtime::Current()->Routines().StopAll(this); }
+void Component::StopAllRoutines() {
+  Runtime::Current()->Routines().StopAll(this);
+}
 
 bool Component::IsRunning(RoutineHandle handle) const {
   return Runtime::Current()->Routines().IsRunning(handle);
@@ -65,8 +67,12 @@ void Component::Invoke(std::function<void()> fn, float seconds, float repeatRate
   Runtime::Current()->Routines().Invoke(this, std::move(fn), seconds, repeatRate);
 }
 
-void Component::CancelInvoke() { Runtime::Current()->Routines().CancelInvoke(this); }
+void Component::CancelInvoke() {
+  Runtime::Current()->Routines().CancelInvoke(this);
+}
 
-bool Component::IsInvoking() const { return Runtime::Current()->Routines().IsInvoking(this); }
+bool Component::IsInvoking() const {
+  return Runtime::Current()->Routines().IsInvoking(this);
+}
 
 }  // namespace engine

@@ -18,7 +18,9 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-bool GameObject::IsGone(const Component* c) { return c->destroyed_ || c->destroyPending_; }
+bool GameObject::IsGone(const Component* c) {
+  return c->destroyed_ || c->destroyPending_;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
@@ -141,7 +143,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     transform_.SetEulerAngles(worldEuler);
     Vec3 ps = parent ? parent->transform_.LossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
-    transform_.SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+    transform_.SetLocalScale(
+        {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
   }
 
   bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;

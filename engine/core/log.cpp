@@ -27,11 +27,16 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
-    case LogLevel::Assert: return "assert";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
+    case LogLevel::Assert:
+      return "assert";
   }
   return "log";
 }
@@ -66,7 +71,11 @@ void Log(LogLevel level, std::string_view message, std::string_view stackTrace) 
   s.dispatching = false;
 }
 
-void SetLogEchoLevel(LogLevel level) { State().echoLevel = level; }
-void SetLogEchoEnabled(bool enabled) { State().echo = enabled; }
+void SetLogEchoLevel(LogLevel level) {
+  State().echoLevel = level;
+}
+void SetLogEchoEnabled(bool enabled) {
+  State().echo = enabled;
+}
 
 }  // namespace engine

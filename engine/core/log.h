@@ -22,9 +22,15 @@ int AddLogListener(LogListener listener);
 void RemoveLogListener(int id);
 
 void Log(LogLevel level, std::string_view message, std::string_view stackTrace = {});
-inline void LogInfo(std::string_view m) { Log(LogLevel::Info, m); }
-inline void LogWarning(std::string_view m) { Log(LogLevel::Warning, m); }
-inline void LogError(std::string_view m) { Log(LogLevel::Error, m); }
+inline void LogInfo(std::string_view m) {
+  Log(LogLevel::Info, m);
+}
+inline void LogWarning(std::string_view m) {
+  Log(LogLevel::Warning, m);
+}
+inline void LogError(std::string_view m) {
+  Log(LogLevel::Error, m);
+}
 
 // Echo of entries at or above this level to stderr (default: Warning). Tests may raise it.
 void SetLogEchoLevel(LogLevel level);

@@ -43,7 +43,9 @@ struct Vec2 {
     return l > max && l > 0.f ? v * (max / l) : v;
   }
 };
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+  return v * s;
+}
 
 struct Vec3 {
   float x = 0.f, y = 0.f, z = 0.f;
@@ -67,7 +69,9 @@ struct Vec3 {
   }
   static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+  return v * s;
+}
 
 // Colour with float channels in 0..1.
 struct Color {
@@ -106,9 +110,15 @@ struct Rect {
 };
 
 namespace math {
-constexpr float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float Clamp01(float v) {
+  return std::clamp(v, 0.f, 1.f);
+}
+constexpr float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+constexpr float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 constexpr float InverseLerp(float a, float b, float v) {
   return a != b ? Clamp01((v - a) / (b - a)) : 0.f;
 }
@@ -129,7 +139,9 @@ inline float DeltaAngle(float current, float target) {
 inline float Repeat(float t, float length) {
   return std::clamp(t - std::floor(t / length) * length, 0.f, length);
 }
-inline int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
+inline int RoundToInt(float v) {
+  return static_cast<int>(std::lround(v));
+}
 }  // namespace math
 
 }  // namespace engine

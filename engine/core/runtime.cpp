@@ -227,7 +227,8 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 GameObject* Runtime::FindObject(std::string_view path) const {
   auto slash = path.find('/');
   std::string root(path.substr(0, slash));
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (Scene* s : {activeScene_, const_cast<Scene*>(&persistent_)}) {
     for (GameObject* r : s->Roots()) {
       if (r->Name() != root || r->destroyPending_) continue;
@@ -293,7 +294,8 @@ void Runtime::Frame() {
   double real = std::max(0.0, now - lastClock_);
   lastClock_ = now;
   time_.unscaledDeltaTime = static_cast<float>(real);
-  time_.deltaTime = static_cast<float>(std::min<double>(real, time_.maximumDeltaTime)) * time_.timeScale;
+  time_.deltaTime =
+      static_cast<float>(std::min<double>(real, time_.maximumDeltaTime)) * time_.timeScale;
   time_.unscaledTime = now - startClock_;
   time_.time += time_.deltaTime;
   ++time_.frameCount;

@@ -198,9 +198,15 @@ class Runtime {
 inline GameObject* CreateObject(std::string name, GameObject* parent = nullptr) {
   return Runtime::Current()->CreateObject(std::move(name), parent);
 }
-inline void Destroy(GameObject* o) { Runtime::Current()->Destroy(o); }
-inline void Destroy(Component* c) { Runtime::Current()->Destroy(c); }
-inline void DontDestroyOnLoad(GameObject* o) { Runtime::Current()->DontDestroyOnLoad(o); }
+inline void Destroy(GameObject* o) {
+  Runtime::Current()->Destroy(o);
+}
+inline void Destroy(Component* c) {
+  Runtime::Current()->Destroy(c);
+}
+inline void DontDestroyOnLoad(GameObject* o) {
+  Runtime::Current()->DontDestroyOnLoad(o);
+}
 
 // A template is a factory that builds an object tree under a parent; cloning is calling it.
 using Template = std::function<GameObject*(GameObject* parent)>;

@@ -84,8 +84,12 @@ Vec3 Transform::LossyScale() const {
   return s;
 }
 
-Vec2 Transform::Right() const { return WorldMatrix().ApplyVector({1.f, 0.f}).Normalized(); }
-Vec2 Transform::Up() const { return WorldMatrix().ApplyVector({0.f, 1.f}).Normalized(); }
+Vec2 Transform::Right() const {
+  return WorldMatrix().ApplyVector({1.f, 0.f}).Normalized();
+}
+Vec2 Transform::Up() const {
+  return WorldMatrix().ApplyVector({0.f, 1.f}).Normalized();
+}
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
   Vec2 w = WorldMatrix().Apply({local.x, local.y});

@@ -10,7 +10,8 @@ RoutineScheduler::~RoutineScheduler() {
     if (s.handle) s.handle.destroy();
 }
 
-RoutineHandle RoutineScheduler::Allocate(Component* owner, Routine::Handle h, RoutineHandle parent) {
+RoutineHandle RoutineScheduler::Allocate(Component* owner, Routine::Handle h,
+                                         RoutineHandle parent) {
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -47,7 +48,9 @@ const RoutineScheduler::Slot* RoutineScheduler::Get(RoutineHandle h) const {
   return const_cast<RoutineScheduler*>(this)->Get(h);
 }
 
-bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return Get(handle) != nullptr; }
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  return Get(handle) != nullptr;
+}
 
 void RoutineScheduler::Finish(std::uint32_t index) {
   Slot& s = slots_[index];
@@ -95,10 +98,17 @@ void RoutineScheduler::Arm(Slot& slot) {
   p.waitFresh = false;
   const TimeState& t = runtime_.TimeData();
   switch (p.wait) {
-    case Routine::WaitKind::Scaled: p.amount += t.time; break;
-    case Routine::WaitKind::Real: p.amount += t.unscaledTime; break;
-    case Routine::WaitKind::Frame: p.frame = t.frameCount; break;
-    default: break;
+    case Routine::WaitKind::Scaled:
+      p.amount += t.time;
+      break;
+    case Routine::WaitKind::Real:
+      p.amount += t.unscaledTime;
+      break;
+    case Routine::WaitKind::Frame:
+      p.frame = t.frameCount;
+      break;
+    default:
+      break;
   }
 }
 
@@ -106,13 +116,20 @@ bool RoutineScheduler::Ready(Slot& slot) {
   auto& p = slot.handle.promise();
   const TimeState& t = runtime_.TimeData();
   switch (p.wait) {
-    case Routine::WaitKind::None: return true;
-    case Routine::WaitKind::Frame: return t.frameCount > p.frame;
-    case Routine::WaitKind::Scaled: return t.time >= p.amount - 1e-9;
-    case Routine::WaitKind::Real: return t.unscaledTime >= p.amount - 1e-9;
-    case Routine::WaitKind::Until: return p.condition && p.condition();
-    case Routine::WaitKind::While: return !p.condition || !p.condition();
-    case Routine::WaitKind::Child: return !Get(p.child);
+    case Routine::WaitKind::None:
+      return true;
+    case Routine::WaitKind::Frame:
+      return t.frameCount > p.frame;
+    case Routine::WaitKind::Scaled:
+      return t.time >= p.amount - 1e-9;
+    case Routine::WaitKind::Real:
+      return t.unscaledTime >= p.amount - 1e-9;
+    case Routine::WaitKind::Until:
+      return p.condition && p.condition();
+    case Routine::WaitKind::While:
+      return !p.condition || !p.condition();
+    case Routine::WaitKind::Child:
+      return !Get(p.child);
   }
   return true;
 }
@@ -195,8 +212,8 @@ void RoutineScheduler::Tick() {
 
 void RoutineScheduler::Invoke(Component* owner, std::function<void()> fn, float seconds,
                               float repeatRate) {
-  delayed_.push_back({owner->Id(), std::move(fn), runtime_.TimeData().time + seconds, repeatRate,
-                      true});
+  delayed_.push_back(
+      {owner->Id(), std::move(fn), runtime_.TimeData().time + seconds, repeatRate, true});
 }
 
 void RoutineScheduler::CancelInvoke(const Component* owner) {

@@ -33,9 +33,9 @@ struct TimeState {
   float deltaTime = 0.f;          // scaled
   float unscaledDeltaTime = 0.f;  // real
   float timeScale = 1.f;
-  double time = 0.0;              // scaled seconds since start
-  double unscaledTime = 0.0;      // real seconds since start
-  double sceneLoadTime = 0.0;     // `time` when the active scene was activated
+  double time = 0.0;           // scaled seconds since start
+  double unscaledTime = 0.0;   // real seconds since start
+  double sceneLoadTime = 0.0;  // `time` when the active scene was activated
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 1.f / 3.f;  // a long hitch never turns into a jump of the world
   std::int64_t frameCount = 0;
@@ -48,8 +48,8 @@ class Time {
   static float UnscaledDeltaTime();
   static float TimeScale();
   static void SetTimeScale(float scale);
-  static double Now();              // scaled time since start
-  static double UnscaledTime();     // real time since start
+  static double Now();           // scaled time since start
+  static double UnscaledTime();  // real time since start
   static double RealtimeSinceStartup() { return UnscaledTime(); }
   static double TimeSinceLevelLoad();
   static float FixedDeltaTime();

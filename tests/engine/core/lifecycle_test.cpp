@@ -164,8 +164,14 @@ TEST_F(LifecycleTest, SetParentKeepsWorldPositionWhenAsked) {
 
 TEST_F(LifecycleTest, SceneLoadHoldsActivationAtNinetyPercent) {
   int built = 0;
-  rt.RegisterScene("Game", {{[&](Scene&) { ++built; CreateObject("First"); },
-                             [&](Scene&) { ++built; CreateObject("Second")->AddComponent<Recorder>("s"); }}});
+  rt.RegisterScene("Game", {{[&](Scene&) {
+                               ++built;
+                               CreateObject("First");
+                             },
+                             [&](Scene&) {
+                               ++built;
+                               CreateObject("Second")->AddComponent<Recorder>("s");
+                             }}});
   GameObject* keep = CreateObject("Keep");
   rt.DontDestroyOnLoad(keep);
   GameObject* lose = CreateObject("Lose");

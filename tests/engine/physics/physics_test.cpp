@@ -1,0 +1,170 @@
+#include "engine/physics/physics.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Hits : Component {
+  int triggerEnter = 0, triggerExit = 0, collisionEnter = 0, collisionExit = 0;
+  Vec2 lastPoint{};
+  GameObject* lastOther = nullptr;
+  void OnTriggerEnter2D(Collider2D& other) override {
+    ++triggerEnter;
+    lastOther = other.gameObject();
+  }
+  void OnTriggerExit2D(Collider2D&) override { ++triggerExit; }
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    ++collisionEnter;
+    lastPoint = c.contactPoint;
+    lastOther = c.gameObject;
+  }
+  void OnCollisionExit2D(const Collision2D&) override { ++collisionExit; }
+};
+
+// Sets its body's velocity every physics step, as the game's movers do.
+struct Mover : Component {
+  Vec2 velocity{};
+  void FixedUpdate() override { GetComponent<Rigidbody2D>()->SetVelocity(velocity); }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  PhysicsTest() { physics = rt.AddSystem(std::make_unique<PhysicsSystem>()); }
+
+  GameObject* Body(const char* name, Vec2 at, float radius, bool trigger, int layer = 0) {
+    GameObject* o = CreateObject(name);
+    o->SetLayer(layer);
+    o->transform().SetPosition(at);
+    o->AddComponent<Rigidbody2D>();
+    auto* c = o->AddComponent<CircleCollider2D>();
+    c->radius = radius;
+    c->SetTrigger(trigger);
+    o->AddComponent<Mover>();
+    return o;
+  }
+  GameObject* Wall(const char* name, Vec2 at, Vec2 size, int layer = 0) {
+    GameObject* o = CreateObject(name);
+    o->SetLayer(layer);
+    o->transform().SetPosition(at);
+    o->AddComponent<BoxCollider2D>()->size = size;
+    return o;
+  }
+
+  Runtime rt{{.headless = true}};
+  PhysicsSystem* physics;
+};
+
+TEST_F(PhysicsTest, TriggerEntersOncePerEntryOnBothObjects) {
+  GameObject* zone = Wall("Zone", {0, 0}, {1, 1});
+  zone->GetComponent<BoxCollider2D>()->SetTrigger(true);
+  auto* zoneHits = zone->AddComponent<Hits>();
+  GameObject* ball = Body("Ball", {-3, 0}, 0.25f, false);
+  auto* ballHits = ball->AddComponent<Hits>();
+  ball->GetComponent<Mover>()->velocity = {5, 0};
+  rt.RunSeconds(0.6);  // passes through the zone
+  EXPECT_EQ(zoneHits->triggerEnter, 1);
+  EXPECT_EQ(ballHits->triggerEnter, 1);
+  EXPECT_EQ(zoneHits->lastOther, ball);
+  rt.RunSeconds(0.6);
+  EXPECT_EQ(zoneHits->triggerExit, 1);
+  ball->GetComponent<Mover>()->velocity = {-5, 0};  // and back in again
+  rt.RunSeconds(0.8);
+  EXPECT_EQ(zoneHits->triggerEnter, 2);
+}
+
+TEST_F(PhysicsTest, SolidContactBeginsWithItsPointAndEnds) {
+  GameObject* wall = Wall("Wall", {2, 0}, {1, 4});
+  auto* wallHits = wall->AddComponent<Hits>();
+  GameObject* ball = Body("Ball", {0, 0}, 0.5f, false);
+  auto* ballHits = ball->AddComponent<Hits>();
+  ball->GetComponent<Mover>()->velocity = {3, 0};
+  rt.RunSeconds(0.5);
+  ASSERT_EQ(wallHits->collisionEnter, 1);
+  EXPECT_EQ(ballHits->collisionEnter, 1);
+  EXPECT_NEAR(wallHits->lastPoint.x, 1.5f, 0.05f);  // the wall's face
+  EXPECT_EQ(ballHits->lastOther, wall);
+  EXPECT_LT(ball->transform().Position().x, 1.05f);  // stopped by the wall
+  ball->GetComponent<Mover>()->velocity = {-3, 0};
+  rt.RunSeconds(0.3);
+  EXPECT_EQ(wallHits->collisionExit, 1);
+  EXPECT_EQ(ballHits->collisionExit, 1);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersDoNotMeet) {
+  physics->IgnoreLayerCollision(10, 11);
+  GameObject* train = Wall("Train", {1, 0}, {1, 1}, 11);
+  auto* trainHits = train->AddComponent<Hits>();
+  GameObject* player = Body("Player", {-1, 0}, 0.3f, false, 10);
+  player->GetComponent<Mover>()->velocity = {4, 0};
+  rt.RunSeconds(1.0);
+  EXPECT_EQ(trainHits->collisionEnter, 0);
+  EXPECT_GT(player->transform().Position().x, 2.f);  // went straight through
+}
+
+TEST_F(PhysicsTest, ChildHitAreaMovedAwayAndBackHitsAgain) {
+  GameObject* target = Wall("Target", {0, 1}, {1, 1}, 11);
+  auto* targetHits = target->AddComponent<Hits>();
+  GameObject* enemy = Body("Enemy", {0, -0.5f}, 0.2f, false);
+  GameObject* melee = enemy->CreateChild("Melee");
+  auto* area = melee->AddComponent<CircleCollider2D>();
+  area->radius = 0.3f;
+  area->SetTrigger(true);
+  auto* meleeHits = melee->AddComponent<Hits>();
+  melee->transform().SetLocalPosition({0, 1, 0});  // armed: overlaps the target
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(meleeHits->triggerEnter, 1);
+  rt.RunSeconds(0.3);
+  EXPECT_EQ(meleeHits->triggerEnter, 1);            // staying inside hits once
+  melee->transform().SetLocalPosition({0, -3, 0});  // disarmed
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(meleeHits->triggerExit, 1);
+  melee->transform().SetLocalPosition({0, 1, 0});
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(meleeHits->triggerEnter, 2);
+  EXPECT_EQ(targetHits->triggerEnter, 2);
+  EXPECT_EQ(meleeHits->lastOther, target);
+}
+
+TEST_F(PhysicsTest, DisabledColliderEndsContactAndNothingStepsAtTimeScaleZero) {
+  GameObject* zone = Wall("Zone", {0, 0}, {2, 2});
+  zone->GetComponent<BoxCollider2D>()->SetTrigger(true);
+  GameObject* ball = Body("Ball", {0, 0}, 0.25f, false);
+  auto* ballHits = ball->AddComponent<Hits>();
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(ballHits->triggerEnter, 1);
+  zone->GetComponent<BoxCollider2D>()->SetEnabled(false);
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(ballHits->triggerExit, 1);
+  zone->GetComponent<BoxCollider2D>()->SetEnabled(true);
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(ballHits->triggerEnter, 2);
+
+  ball->GetComponent<Mover>()->velocity = {1, 0};
+  Time::SetTimeScale(0.f);
+  Vec3 before = ball->transform().Position();
+  rt.RunSeconds(1.0);
+  EXPECT_EQ(ball->transform().Position(), before);
+}
+
+TEST_F(PhysicsTest, DeactivatedPooledObjectLeavesTheWorldAndReturns) {
+  GameObject* zone = Wall("Zone", {0, 0}, {1, 1});
+  zone->GetComponent<BoxCollider2D>()->SetTrigger(true);
+  auto* zoneHits = zone->AddComponent<Hits>();
+  GameObject* coal = Body("Coal", {0, 0}, 0.2f, false);
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(zoneHits->triggerEnter, 1);
+  coal->SetActive(false);
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(zoneHits->triggerExit, 1);
+  coal->transform().SetPosition({5, 5});
+  coal->SetActive(true);
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(zoneHits->triggerEnter, 1);
+  coal->transform().SetPosition({0, 0});  // teleported back in by game code
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(zoneHits->triggerEnter, 2);
+}
+
+}  // namespace
