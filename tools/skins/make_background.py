@@ -29,7 +29,7 @@ TOWN = "#4f7f7e"
 TOWN_LIGHT = "#f2c86a"
 GROUND = "#c8a468"
 GROUND_FAR = "#cfb47f"
-GROUND_DARK = "#b48f56"
+GROUND_DARK = "#bb9760"
 GRASS = "#7f8a3e"
 GRASS_DARK = "#626c2e"
 BALLAST = "#9a8c7c"
@@ -208,8 +208,23 @@ def build():
     add(ridge(318, [(3, 4, 1.7), (8, 2.5, 0.4)], GROUND))
     add('<rect x="0" y="300" width="%d" height="3" fill="#b89a63" opacity="0.5"/>' % W)
 
+    # telegraph poles along the far side; eight spans, so the wires wrap too
+    poles = ['<g stroke="#6b5a40" stroke-linecap="round">']
+    span = W // 8
+    for i in range(8):
+        x = i * span + 60
+        poles.append('<line x1="%d" y1="326" x2="%d" y2="262" stroke-width="4"/>' % (x, x))
+        poles.append('<line x1="%d" y1="270" x2="%d" y2="270" stroke-width="3"/>' % (x - 12, x + 12))
+    for i in range(-1, 8):  # the span left of the first pole is the last one, wrapped
+        x = i * span + 60
+        for dx in (-10, 10):
+            poles.append('<path d="M%d,270 Q%d,%d %d,270" fill="none" stroke-width="1.2" '
+                         'stroke-opacity="0.7"/>' % (x + dx, x + dx + span / 2, 286, x + dx + span))
+    poles.append('</g>')
+    add("".join(poles))
+
     # dirt patches and lighter sandy spots
-    for _ in range(26):
+    for _ in range(20):
         y = rng.uniform(340, H - 30)
         if 440 < y < 600:
             continue
