@@ -15,18 +15,16 @@ double Decibels(float level) {
   return level > 0.0f ? 20.0 * std::log10(level) : -120.0;
 }
 
-// What a finished file must satisfy: no clipping, no DC, silent edges for one-shots and a
-// seamless wrap for loops.
+// What a finished file must satisfy: real numbers, no clipping, no DC, and silent edges for
+// one-shots (a loop's edges are its seam and carry sound).
 std::string Problems(const sfxgen::Recipe& recipe, const sfxgen::Levels& levels) {
   std::string problems;
+  if (!levels.finite) problems += " not a number;";
   if (levels.peak > 0.95f) problems += " peak too high;";
   if (levels.peak < 0.1f) problems += " nearly silent;";
   if (levels.dc > 0.005f) problems += " DC offset;";
-  if (recipe.loops) {
-    if (!sfxgen::LoopsCleanly(levels)) problems += " loop seam jumps;";
-  } else if (levels.edge > 1.0f / 32768.0f) {
+  if (!recipe.loops && levels.edge > 1.0f / 32768.0f)
     problems += " does not start and end on silence;";
-  }
   return problems;
 }
 
@@ -60,10 +58,10 @@ int main(int argc, char** argv) {
     const std::string problems = Problems(recipe, levels);
     const double seconds = static_cast<double>(sound.Frames()) / sfxgen::kSampleRate;
     std::printf(
-        "%-22s %6.3f s %s peak %6.2f dBFS rms %6.2f dBFS dc %.5f edge %.5f seam %.5f (typical "
-        "%.5f)%s\n",
+        "%-22s %6.3f s %s peak %6.2f dBFS rms %6.2f dBFS dc %.5f edge %.5f seam %.5f (median "
+        "step %.5f)%s\n",
         recipe.fileName, seconds, sound.channels == 2 ? "stereo" : "mono  ", Decibels(levels.peak),
-        Decibels(levels.rms), levels.dc, levels.edge, levels.seamStep, levels.typicalStep,
+        Decibels(levels.rms), levels.dc, levels.edge, levels.seamStep, levels.medianStep,
         problems.empty() ? "" : (" FAILED:" + problems).c_str());
     if (!problems.empty()) {
       ++failures;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,8 +27,9 @@ struct Song {
 
   double Beats() const { return static_cast<double>(bars) * beatsPerBar; }
   double SecondsPerBeat() const { return 60.0 / bpm; }
-  std::size_t Frames() const {
-    return static_cast<std::size_t>(std::llround(Beats() * SecondsPerBeat() * kSampleRate));
+  std::size_t Frames(int repeats = 1) const {
+    return static_cast<std::size_t>(
+        std::llround(repeats * Beats() * SecondsPerBeat() * kSampleRate));
   }
   // Swing stretches the first half of every beat and squeezes the second.
   double Seconds(double beat) const {
@@ -254,7 +256,15 @@ std::vector<double> Arp(int midi, double gate, double duty) {
   return out;
 }
 
-std::vector<double> Kick(Rng& rng) {
+// Each hit draws its noise from a seed of its own, so a hit sounds the same however many times
+// and in whatever order the song is rendered.
+std::uint64_t Seed(std::uint64_t track, double beat, int voice) {
+  return (track << 40) ^ (static_cast<std::uint64_t>(std::llround(beat * 48.0)) << 8) ^
+         static_cast<std::uint64_t>(voice);
+}
+
+std::vector<double> Kick(std::uint64_t seed) {
+  Rng rng(seed);
   constexpr double kLength = 0.35;
   std::vector<double> out = Samples(kLength);
   Phase phase;
@@ -269,7 +279,8 @@ std::vector<double> Kick(Rng& rng) {
 }
 
 // `brush` trades the drum's tone for a soft hiss, for the gentler track.
-std::vector<double> Snare(Rng& rng, bool brush) {
+std::vector<double> Snare(std::uint64_t seed, bool brush) {
+  Rng rng(seed);
   constexpr double kLength = 0.22;
   std::vector<double> out = Samples(kLength);
   Phase phase;
@@ -285,7 +296,8 @@ std::vector<double> Snare(Rng& rng, bool brush) {
 }
 
 // One puff of the engine: a breath of band-passed noise; accents are louder and brighter.
-std::vector<double> Chuff(Rng& rng, double accent, double length) {
+std::vector<double> Chuff(std::uint64_t seed, double accent, double length) {
+  Rng rng(seed);
   std::vector<double> out = Samples(length);
   Biquad steam;
   steam.Set(Biquad::Kind::Bandpass, 1100.0 + 900.0 * accent, 0.6);
@@ -300,7 +312,8 @@ std::vector<double> Chuff(Rng& rng, double accent, double length) {
 }
 
 // A three-chime steam whistle that bends up to pitch as the steam builds.
-std::vector<double> Whistle(Rng& rng, const std::vector<int>& notes, double gate) {
+std::vector<double> Whistle(std::uint64_t seed, const std::vector<int>& notes, double gate) {
+  Rng rng(seed);
   const Adsr envelope{0.04, 0.1, 0.85, 0.12};
   std::vector<double> out = Samples(envelope.Length(gate));
   std::vector<Phase> phases(notes.size());
@@ -323,28 +336,6 @@ std::vector<double> Whistle(Rng& rng, const std::vector<int>& notes, double gate
 
 // ---- Mixing ----
 
-struct Mix {
-  explicit Mix(std::size_t frames) : left(frames), right(frames), echo(frames), reverb(frames) {}
-
-  // Constant-power pan, -1 left to 1 right; sends feed the echo and the reverb.
-  void Add(const std::vector<double>& mono, std::size_t start, double gain, double pan,
-           double echoSend, double reverbSend) {
-    const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * kPi / 4.0;
-    const double l = std::cos(angle) * gain;
-    const double r = std::sin(angle) * gain;
-    const std::size_t end = std::min(left.size(), start + mono.size());
-    for (std::size_t f = start; f < end; ++f) {
-      const double s = mono[f - start];
-      left[f] += s * l;
-      right[f] += s * r;
-      echo[f] += s * gain * echoSend;
-      reverb[f] += s * gain * reverbSend;
-    }
-  }
-
-  std::vector<double> left, right, echo, reverb;
-};
-
 struct Space {
   double echoBeats;
   double echoFeedback;
@@ -353,35 +344,78 @@ struct Space {
   double reverbReturn;
 };
 
-Sound FinishLoop(Mix& mix, const Song& song, const Space& space) {
-  Echo echo(space.echoBeats * song.SecondsPerBeat(), space.echoFeedback, 3500.0);
+// The loop played `repeats` times in a row into one long buffer with room for the tail after it.
+// Every note is rendered once and placed in each repeat.
+class Stage {
+ public:
+  Stage(const Song& song, int repeats)
+      : _song(song),
+        _repeats(repeats),
+        _left(Length()),
+        _right(Length()),
+        _echo(Length()),
+        _reverb(Length()) {}
+
+  // Constant-power pan, -1 left to 1 right; the sends feed the echo and the reverb.
+  void Play(const std::vector<double>& mono, double beat, double gain, double pan, double echoSend,
+            double reverbSend) {
+    const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * kPi / 4.0;
+    const double l = std::cos(angle) * gain;
+    const double r = std::sin(angle) * gain;
+    for (int repeat = 0; repeat < _repeats; ++repeat) {
+      const std::size_t start = _song.Frame(beat + repeat * _song.Beats());
+      const std::size_t end = std::min(_left.size(), start + mono.size());
+      for (std::size_t f = start; f < end; ++f) {
+        const double s = mono[f - start];
+        _left[f] += s * l;
+        _right[f] += s * r;
+        _echo[f] += s * gain * echoSend;
+        _reverb[f] += s * gain * reverbSend;
+      }
+    }
+  }
+
+  Sound Finish(const Space& space);
+
+ private:
+  std::size_t Length() const {
+    return _song.Frames(_repeats) + static_cast<std::size_t>(kTailSeconds * kSampleRate);
+  }
+
+  const Song& _song;
+  int _repeats;
+  std::vector<double> _left, _right, _echo, _reverb;
+};
+
+Sound Stage::Finish(const Space& space) {
+  Echo echo(space.echoBeats * _song.SecondsPerBeat(), space.echoFeedback, 3500.0);
   Reverb reverb(space.reverbRoom, 4500.0);
-  for (std::size_t f = 0; f < mix.left.size(); ++f) {
+  for (std::size_t f = 0; f < _left.size(); ++f) {
     double echoLeft = 0.0, echoRight = 0.0, roomLeft = 0.0, roomRight = 0.0;
-    echo.Process(mix.echo[f], 0.0, echoLeft, echoRight);
-    reverb.Process(mix.reverb[f] + 0.3 * (echoLeft + echoRight), roomLeft, roomRight);
-    mix.left[f] += space.echoReturn * echoLeft + space.reverbReturn * roomLeft;
-    mix.right[f] += space.echoReturn * echoRight + space.reverbReturn * roomRight;
+    echo.Process(_echo[f], 0.0, echoLeft, echoRight);
+    reverb.Process(_reverb[f] + 0.3 * (echoLeft + echoRight), roomLeft, roomRight);
+    _left[f] += space.echoReturn * echoLeft + space.reverbReturn * roomLeft;
+    _right[f] += space.echoReturn * echoRight + space.reverbReturn * roomRight;
   }
 
   // Lay the tail over the start: this is the loop coming round.
-  const std::size_t frames = song.Frames();
-  for (std::size_t f = frames; f < mix.left.size(); ++f) {
-    mix.left[f - frames] += mix.left[f];
-    mix.right[f - frames] += mix.right[f];
+  const std::size_t frames = _song.Frames(_repeats);
+  for (std::size_t f = frames; f < _left.size(); ++f) {
+    _left[f - frames] += _left[f];
+    _right[f - frames] += _right[f];
   }
 
   // Removing the mean keeps the loop seamless, which a running DC filter would not.
   double sumLeft = 0.0, sumRight = 0.0, peak = 0.0;
   for (std::size_t f = 0; f < frames; ++f) {
-    sumLeft += mix.left[f];
-    sumRight += mix.right[f];
+    sumLeft += _left[f];
+    sumRight += _right[f];
   }
   const double meanLeft = sumLeft / frames, meanRight = sumRight / frames;
   for (std::size_t f = 0; f < frames; ++f) {
-    mix.left[f] -= meanLeft;
-    mix.right[f] -= meanRight;
-    peak = std::max({peak, std::fabs(mix.left[f]), std::fabs(mix.right[f])});
+    _left[f] -= meanLeft;
+    _right[f] -= meanRight;
+    peak = std::max({peak, std::fabs(_left[f]), std::fabs(_right[f])});
   }
 
   // Round off the loudest peaks (kick on melody) so the whole track can sit louder.
@@ -391,24 +425,20 @@ Sound FinishLoop(Mix& mix, const Song& song, const Space& space) {
   sound.channels = 2;
   sound.samples.resize(frames * 2);
   for (std::size_t f = 0; f < frames; ++f) {
-    sound.samples[2 * f] = static_cast<float>(std::tanh(kDrive * mix.left[f] / peak) / norm);
-    sound.samples[2 * f + 1] = static_cast<float>(std::tanh(kDrive * mix.right[f] / peak) / norm);
+    sound.samples[2 * f] = static_cast<float>(std::tanh(kDrive * _left[f] / peak) / norm);
+    sound.samples[2 * f + 1] = static_cast<float>(std::tanh(kDrive * _right[f] / peak) / norm);
   }
   Normalise(sound, 0.89f);
   return sound;
-}
-
-Mix MakeMix(const Song& song) {
-  return Mix(song.Frames() + static_cast<std::size_t>(kTailSeconds * kSampleRate));
 }
 
 }  // namespace
 
 // "Morning Line": G major at an easy, lightly swung 126 bpm. Boom-chick bass, brushed snare and
 // chords on the back beat, the engine puffing on the off-beats, a whistle before the turnaround.
-Sound Music1() {
+Sound Music1(int repeats) {
   const Song song{126.0, 16, 0.06};
-  Rng rng(101);
+  constexpr std::uint64_t kTrack = 1;
 
   const char* melody =
       "d5:2 b4:1 d5:1 g5:2 d5:2 | e5:1 d5:1 b4:1 a4:1 g4:2 b4:2 | c5:2 e5:1 g5:1 e5:2 c5:2 | "
@@ -426,29 +456,30 @@ Sound Music1() {
       "g2:2 d3:2 | d3:2 a2:1 f#2:1 | g2:2 b2:1 g2:1 | d3:1 c3:1 b2:1 a2:1 |";
 
   const std::vector<Chord> harmony = ParseChords(chords, song);
-  Mix mix = MakeMix(song);
+  Stage stage(song, repeats);
 
   const LeadVoice lead;
   for (const Note& n : ParseNotes(melody, 0.5, song))
-    mix.Add(Lead(lead, n.midi, 0.88 * song.Span(n.beat, n.beats)), song.Frame(n.beat), 0.32, -0.1,
-            0.28, 0.18);
+    stage.Play(Lead(lead, n.midi, 0.88 * song.Span(n.beat, n.beats)), n.beat, 0.32, -0.1, 0.28,
+               0.18);
 
   // The bass plays short, so the chords' chick has room on the back beat.
   for (const Note& n : ParseNotes(bass, 1.0, song))
-    mix.Add(Bass(n.midi, std::min(0.7, 0.8 * n.beats) * song.SecondsPerBeat()), song.Frame(n.beat),
-            0.36, 0.0, 0.0, 0.05);
+    stage.Play(Bass(n.midi, std::min(0.7, 0.8 * n.beats) * song.SecondsPerBeat()), n.beat, 0.36,
+               0.0, 0.0, 0.05);
 
   for (int beat = 0; beat < song.Beats(); ++beat) {
     const Chord& chord = ChordAt(harmony, beat);
     const int inBar = beat % song.beatsPerBar;
-    if (inBar == 0 || inBar == 2) mix.Add(Kick(rng), song.Frame(beat), 0.4, 0.0, 0.0, 0.02);
+    if (inBar == 0 || inBar == 2)
+      stage.Play(Kick(Seed(kTrack, beat, 0)), beat, 0.4, 0.0, 0.0, 0.02);
     if (inBar == 1 || inBar == 3) {
-      mix.Add(Chop(Voicing(chord, 55), 0.12), song.Frame(beat), 0.13, -0.35, 0.0, 0.15);
-      mix.Add(Snare(rng, true), song.Frame(beat), 0.16, 0.15, 0.0, 0.12);
+      stage.Play(Chop(Voicing(chord, 55), 0.12), beat, 0.13, -0.35, 0.0, 0.15);
+      stage.Play(Snare(Seed(kTrack, beat, 1), true), beat, 0.16, 0.15, 0.0, 0.12);
     }
     // Two puffs a beat, the second the strong one: chuff-CHUFF.
-    mix.Add(Chuff(rng, 0.3, 0.1), song.Frame(beat), 0.10, 0.05, 0.0, 0.05);
-    mix.Add(Chuff(rng, 1.0, 0.14), song.Frame(beat + 0.5), 0.16, 0.05, 0.0, 0.05);
+    stage.Play(Chuff(Seed(kTrack, beat, 2), 0.3, 0.1), beat, 0.10, 0.05, 0.0, 0.05);
+    stage.Play(Chuff(Seed(kTrack, beat + 0.5, 2), 1.0, 0.14), beat + 0.5, 0.16, 0.05, 0.0, 0.05);
 
     // A rolling arpeggio of the chord under the tune, from the second phrase on, for lift.
     if (beat >= 32) {
@@ -456,24 +487,24 @@ Sound Music1() {
       static constexpr int kPattern[4] = {0, 1, 2, 1};
       for (int half = 0; half < 2; ++half) {
         const int index = kPattern[(2 * beat + half) % 4] % static_cast<int>(tones.size());
-        mix.Add(Arp(tones[index], 0.16, 0.125), song.Frame(beat + 0.5 * half), 0.06, 0.4, 0.3, 0.1);
+        stage.Play(Arp(tones[index], 0.16, 0.125), beat + 0.5 * half, 0.06, 0.4, 0.3, 0.1);
       }
     }
   }
 
   // Toot, toooot over the rest before the turnaround.
   const std::vector<int> chime = {74, 78, 81};
-  mix.Add(Whistle(rng, chime, 0.3), song.Frame(60.0), 0.2, 0.25, 0.1, 0.5);
-  mix.Add(Whistle(rng, chime, 0.55), song.Frame(60.9), 0.2, 0.25, 0.1, 0.5);
+  stage.Play(Whistle(Seed(kTrack, 60.0, 3), chime, 0.3), 60.0, 0.2, 0.25, 0.1, 0.5);
+  stage.Play(Whistle(Seed(kTrack, 60.9, 3), chime, 0.55), 60.9, 0.2, 0.25, 0.1, 0.5);
 
-  return FinishLoop(mix, song, {0.75, 0.35, 0.35, 0.75, 0.22});
+  return stage.Finish({0.75, 0.35, 0.35, 0.75, 0.22});
 }
 
 // "Full Steam": D major reel at a straight 150 bpm. Four on the floor, octave-jumping bass,
 // sixteenth-note puffing, a doubled lead and a running arpeggio throughout.
-Sound Music2() {
+Sound Music2(int repeats) {
   const Song song{150.0, 16, 0.0};
-  Rng rng(202);
+  constexpr std::uint64_t kTrack = 2;
 
   const char* melody =
       "a4:2 d5:2 f#5:2 a5:2 f#5:2 d5:2 f#5:2 a5:2 | b5:2 a5:2 f#5:2 d5:2 e5:4 f#5:4 | "
@@ -489,7 +520,7 @@ Sound Music2() {
       "G:4 | G:4 | D:4 | D:4 | G:4 | A:4 | Bm:2 G:2 | A7:4 |";
 
   const std::vector<Chord> harmony = ParseChords(chords, song);
-  Mix mix = MakeMix(song);
+  Stage stage(song, repeats);
 
   LeadVoice lead;
   lead.pulseMix = 0.7;
@@ -505,8 +536,8 @@ Sound Music2() {
   twin.detuneCents = 8.0;
   for (const Note& n : ParseNotes(melody, 0.25, song)) {
     const double gate = 0.85 * song.Span(n.beat, n.beats);
-    mix.Add(Lead(lead, n.midi, gate), song.Frame(n.beat), 0.26, -0.2, 0.22, 0.15);
-    mix.Add(Lead(twin, n.midi, gate), song.Frame(n.beat), 0.14, 0.3, 0.1, 0.15);
+    stage.Play(Lead(lead, n.midi, gate), n.beat, 0.26, -0.2, 0.22, 0.15);
+    stage.Play(Lead(twin, n.midi, gate), n.beat, 0.14, 0.3, 0.1, 0.15);
   }
 
   for (int beat = 0; beat < song.Beats(); ++beat) {
@@ -515,20 +546,21 @@ Sound Music2() {
     // Root, root, fifth, root, each answered by its octave on the off-beat.
     const int root = RootIn(chord, 38);
     const int note = inBar == 2 ? root + 7 : root;
-    mix.Add(Bass(note, 0.4 * song.SecondsPerBeat()), song.Frame(beat), 0.36, 0.0, 0.0, 0.04);
-    mix.Add(Bass(note + 12, 0.3 * song.SecondsPerBeat()), song.Frame(beat + 0.5), 0.27, 0.0, 0.0,
-            0.04);
+    stage.Play(Bass(note, 0.4 * song.SecondsPerBeat()), beat, 0.36, 0.0, 0.0, 0.04);
+    stage.Play(Bass(note + 12, 0.3 * song.SecondsPerBeat()), beat + 0.5, 0.27, 0.0, 0.0, 0.04);
 
-    mix.Add(Kick(rng), song.Frame(beat), 0.42, 0.0, 0.0, 0.02);
+    stage.Play(Kick(Seed(kTrack, beat, 0)), beat, 0.42, 0.0, 0.0, 0.02);
     if (inBar == 1 || inBar == 3)
-      mix.Add(Snare(rng, false), song.Frame(beat), 0.22, 0.1, 0.0, 0.15);
-    mix.Add(Chop(Voicing(chord, 57), 0.08), song.Frame(beat + 0.5), 0.1, -0.4, 0.0, 0.12);
+      stage.Play(Snare(Seed(kTrack, beat, 1), false), beat, 0.22, 0.1, 0.0, 0.15);
+    stage.Play(Chop(Voicing(chord, 57), 0.08), beat + 0.5, 0.1, -0.4, 0.0, 0.12);
 
     // Sixteenth puffs, the off-beat one strongest: ch-a-CHUFF-a.
     static constexpr double kAccent[4] = {0.35, 0.1, 1.0, 0.1};
-    for (int q = 0; q < 4; ++q)
-      mix.Add(Chuff(rng, kAccent[q], 0.08), song.Frame(beat + 0.25 * q), 0.06 + 0.08 * kAccent[q],
-              0.05, 0.0, 0.04);
+    for (int q = 0; q < 4; ++q) {
+      const double at = beat + 0.25 * q;
+      stage.Play(Chuff(Seed(kTrack, at, 2), kAccent[q], 0.08), at, 0.06 + 0.08 * kAccent[q], 0.05,
+                 0.0, 0.04);
+    }
 
     // Up and down the chord with its octave on top.
     std::vector<int> tones = Voicing(chord, 62);
@@ -536,11 +568,11 @@ Sound Music2() {
     static constexpr int kPattern[8] = {0, 1, 2, 3, 2, 1, 2, 1};
     for (int q = 0; q < 4; ++q) {
       const int tone = tones[kPattern[(beat * 4 + q) % 8]];
-      mix.Add(Arp(tone, 0.08, 0.25), song.Frame(beat + 0.25 * q), 0.055, 0.45, 0.25, 0.08);
+      stage.Play(Arp(tone, 0.08, 0.25), beat + 0.25 * q, 0.055, 0.45, 0.25, 0.08);
     }
   }
 
-  return FinishLoop(mix, song, {0.75, 0.3, 0.28, 0.65, 0.18});
+  return stage.Finish({0.75, 0.3, 0.28, 0.65, 0.18});
 }
 
 }  // namespace sfxgen

@@ -26,8 +26,9 @@ Sound HitTrain();
 Sound HitEnemy();
 Sound Whoosh();
 
-// Music, stereo, whole bars that loop end to start.
-Sound Music1();
-Sound Music2();
+// Music, stereo, whole bars that loop end to start. `repeats` plays the loop that many times in a
+// row as one performance; the game's file is a single repeat.
+Sound Music1(int repeats = 1);
+Sound Music2(int repeats = 1);
 
 }  // namespace sfxgen

@@ -7,7 +7,19 @@
 
 namespace sfxgen {
 
-Rng::Rng(std::uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+namespace {
+
+// Scrambles the seed so that neighbouring seeds (one per note) start far apart.
+std::uint64_t Mix64(std::uint64_t z) {
+  z += 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+Rng::Rng(std::uint64_t seed) : _state(Mix64(seed)) {}
 
 std::uint32_t Rng::Next() {
   // 64-bit LCG with an xorshift-rotate output, as in PCG.
@@ -108,9 +120,8 @@ double Adsr::Level(double t, double gate) const {
     if (u >= 1.0) return sustain;
     return sustain + (1.0 - sustain) * (1.0 - u) * (1.0 - u);
   };
-  if (t < 0.0) return 0.0;
+  if (t < 0.0 || t >= gate + release) return 0.0;
   if (t < gate) return held(t);
-  if (release <= 0.0) return 0.0;
   const double u = (t - gate) / release;
   if (u >= 1.0) return 0.0;
   return held(gate) * (1.0 - u) * (1.0 - u);

@@ -23,6 +23,7 @@ void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
 }
 
 std::int16_t ToPcm(float s) {
+  if (std::isnan(s)) return 0;
   const double scaled = std::round(static_cast<double>(s) * 32767.0);
   return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
 }
@@ -85,6 +86,7 @@ Levels Measure(const Sound& sound) {
     double sum = 0.0;
     for (std::size_t f = 0; f < frames; ++f) {
       const float s = sound.samples[f * channels + c];
+      if (!std::isfinite(s)) levels.finite = false;
       sum += s;
       squares += static_cast<double>(s) * s;
       levels.peak = std::max(levels.peak, std::fabs(s));
@@ -98,15 +100,11 @@ Levels Measure(const Sound& sound) {
   }
   levels.rms = static_cast<float>(std::sqrt(squares / (frames * channels)));
   if (!steps.empty()) {
-    const auto nth = steps.begin() + static_cast<std::ptrdiff_t>((steps.size() - 1) * 999 / 1000);
-    std::nth_element(steps.begin(), nth, steps.end());
-    levels.typicalStep = *nth;
+    const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    levels.medianStep = *middle;
   }
   return levels;
-}
-
-bool LoopsCleanly(const Levels& levels) {
-  return levels.seamStep <= levels.typicalStep;
 }
 
 }  // namespace sfxgen

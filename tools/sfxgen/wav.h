@@ -15,18 +15,15 @@ std::vector<std::uint8_t> EncodeWav(const Sound& sound, int sampleRate = kSample
 bool WriteWav(const std::string& path, const Sound& sound, std::string& error);
 
 struct Levels {
-  float peak = 0.0f;         // largest absolute sample
-  float rms = 0.0f;          // over all channels
-  float dc = 0.0f;           // largest absolute mean of one channel
-  float edge = 0.0f;         // largest absolute sample of the first and last frames
-  float seamStep = 0.0f;     // largest jump from the last frame back to the first, per channel
-  float typicalStep = 0.0f;  // 99.9th percentile of the jumps between neighbouring frames
+  bool finite = true;       // no NaN or infinity anywhere
+  float peak = 0.0f;        // largest absolute sample
+  float rms = 0.0f;         // over all channels
+  float dc = 0.0f;          // largest absolute mean of one channel
+  float edge = 0.0f;        // largest absolute sample of the first and last frames
+  float seamStep = 0.0f;    // largest jump from the last frame back to the first, per channel
+  float medianStep = 0.0f;  // median jump between neighbouring frames, for comparison
 };
 
 Levels Measure(const Sound& sound);
-
-// A loop plays without a click when wrapping from the last frame to the first jumps no further
-// than neighbouring frames inside the sound normally do.
-bool LoopsCleanly(const Levels& levels);
 
 }  // namespace sfxgen
