@@ -453,6 +453,12 @@ def build_base():
     # deck coping the bucket stands on
     add('<rect x="10" y="89" width="156" height="11" rx="3" fill="$dark" %s/>' % o)
     add('<rect x="14" y="91" width="148" height="3" rx="1.5" fill="#ffffff" opacity="0.18"/>')
+    # rear grab rail and tail lamp
+    add('<path d="M24,104 L24,150" stroke="$out" stroke-width="6" stroke-linecap="round"/>')
+    add('<path d="M24,104 L24,150" stroke="$trim" stroke-width="2.5" stroke-linecap="round"/>')
+    add('<rect x="6" y="70" width="14" height="20" rx="3" fill="$dark" %s/>' % o)
+    add('<circle cx="8" cy="80" r="4.5" fill="#e0402a" stroke="$out" stroke-width="2"/>')
+    add('<circle cx="7" cy="78.5" r="1.5" fill="#ffd0b8"/>')
     # axle boxes
     for x in (56, 120):
         add('<rect x="%d" y="158" width="16" height="12" rx="2" fill="$trim" %s/>' % (x - 8, o))
