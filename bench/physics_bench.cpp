@@ -24,7 +24,9 @@ struct Wanderer : engine::Component {
   }
 };
 
-engine::Vec2 Spot(int i) { return {static_cast<float>(i % 20) * 0.9f - 9.f, (i / 20) * 0.9f - 4.5f}; }
+engine::Vec2 Spot(int i) {
+  return {static_cast<float>(i % 20) * 0.9f - 9.f, (i / 20) * 0.9f - 4.5f};
+}
 
 void BM_EngineStep(benchmark::State& state) {
   engine::Runtime rt({.headless = true});
@@ -45,8 +47,8 @@ void BM_EngineStep(benchmark::State& state) {
   rt.RunFrames(10);
   std::uint64_t allocs = bench::AllocationCount();
   for (auto _ : state) rt.Frame();
-  state.counters["allocs/step"] =
-      static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+  state.counters["allocs/step"] = static_cast<double>(bench::AllocationCount() - allocs) /
+                                  static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EngineStep);
 

@@ -1,0 +1,289 @@
+#include "engine/audio/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+// --- clips ---------------------------------------------------------------------------------
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> stereo) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  clip->samples_ = std::move(stereo);
+  if (clip->samples_.size() % 2) clip->samples_.push_back(0.f);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    LogWarning("Audio clip '" + path + "' could not be loaded: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate) < 0) {
+    SDL_FreeWAV(buf);
+    LogWarning("Audio clip '" + path + "' has a format that cannot be converted.");
+    return nullptr;
+  }
+  std::vector<Uint8> work(static_cast<std::size_t>(len) * std::max(1, cvt.len_mult));
+  std::copy(buf, buf + len, work.begin());
+  SDL_FreeWAV(buf);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(len);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+    LogWarning("Audio clip '" + path + "' could not be converted.");
+    return nullptr;
+  }
+  int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(len);
+  std::vector<float> samples(static_cast<std::size_t>(bytes) / sizeof(float));
+  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+  auto slash = path.find_last_of('/');
+  return FromSamples(slash == std::string::npos ? path : path.substr(slash + 1),
+                     std::move(samples));
+}
+
+// --- mixer ---------------------------------------------------------------------------------
+
+float AudioMixerGroup::Gain() const {
+  if (volumeDb <= -80.f) return 0.f;
+  return std::pow(10.f, volumeDb / 20.f);
+}
+
+AudioMixer::AudioMixer() {
+  AddGroup("Master", "");
+  AddGroup("BGM", "BGMControllerVolume");
+  AddGroup("SFX", "SFXControllerVolume");
+}
+
+AudioMixerGroup* AudioMixer::AddGroup(std::string name, std::string parameter) {
+  groups_.push_back(std::make_unique<AudioMixerGroup>(
+      AudioMixerGroup{std::move(name), std::move(parameter), 0.f}));
+  return groups_.back().get();
+}
+
+AudioMixerGroup* AudioMixer::FindGroup(std::string_view name) {
+  for (auto& g : groups_)
+    if (g->name == name) return g.get();
+  return nullptr;
+}
+
+bool AudioMixer::SetFloat(std::string_view parameter, float dB) {
+  bool found = false;
+  for (auto& g : groups_)
+    if (!g->parameter.empty() && g->parameter == parameter) {
+      g->volumeDb = dB;
+      found = true;
+    }
+  return found;
+}
+
+bool AudioMixer::GetFloat(std::string_view parameter, float& dB) const {
+  for (auto& g : groups_)
+    if (!g->parameter.empty() && g->parameter == parameter) {
+      dB = g->volumeDb;
+      return true;
+    }
+  return false;
+}
+
+// --- sources -------------------------------------------------------------------------------
+
+void AudioSource::OnEnable() {
+  AudioSystem* sys = AudioSystem::Get();
+  if (sys && !registered_) {
+    sys->sources_.push_back(this);
+    registered_ = true;
+  }
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+  // A disabled source falls silent, as players expect.
+  Stop();
+  for (auto& v : oneShots_) v = {};
+}
+
+void AudioSource::OnDestroy() {
+  if (AudioSystem* sys = AudioSystem::Get(); sys && registered_) std::erase(sys->sources_, this);
+  registered_ = false;
+}
+
+void AudioSource::Play() {
+  if (!clip) return;
+  main_.clip = clip;
+  main_.position = 0.0;
+  main_.scale = 1.f;
+  main_.playing = true;
+}
+
+void AudioSource::Stop() {
+  main_.playing = false;
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+  if (!oneShot) return;
+  // The oldest voice gives way when all are sounding.
+  Voice* slot = &oneShots_[0];
+  for (auto& v : oneShots_) {
+    if (!v.playing) {
+      slot = &v;
+      break;
+    }
+    if (v.position > slot->position) slot = &v;
+  }
+  slot->clip = oneShot;
+  slot->position = 0.0;
+  slot->scale = volumeScale;
+  slot->playing = true;
+}
+
+bool AudioSource::IsPlaying() const {
+  if (main_.playing) return true;
+  for (auto& v : oneShots_)
+    if (v.playing) return true;
+  return false;
+}
+
+float AudioSource::Time() const {
+  return main_.playing ? static_cast<float>(main_.position / AudioClip::kRate) : 0.f;
+}
+
+// --- system --------------------------------------------------------------------------------
+
+AudioSystem* AudioSystem::Get() {
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->GetSystem<AudioSystem>() : nullptr;
+}
+
+AudioSystem::AudioSystem(bool useDevice) : master_(mixer_.FindGroup("Master")) {
+  buffer_.resize(4096 * 2);
+  if (!useDevice) return;
+  if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    LogInfo(std::string("No audio: ") + SDL_GetError() + "; using the silent device.");
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = AudioClip::kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = nullptr;  // queued from the main thread
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    LogInfo(std::string("No audio device: ") + SDL_GetError() + "; using the silent device.");
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioSystem::~AudioSystem() {
+  for (AudioSource* s : sources_) s->registered_ = false;
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+std::shared_ptr<AudioClip> AudioSystem::LoadClip(const std::string& path) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  auto clip = AudioClip::LoadWav(path);
+  if (clip) clips_[path] = clip;
+  return clip;
+}
+
+std::size_t AudioSystem::ActiveVoices() const {
+  std::size_t n = 0;
+  for (AudioSource* s : sources_) {
+    n += s->main_.playing;
+    for (auto& v : s->oneShots_) n += v.playing;
+  }
+  return n;
+}
+
+void AudioSystem::Mix(float* out, int frames) {
+  std::fill(out, out + frames * 2, 0.f);
+  for (AudioSource* s : sources_) {
+    if (!s->IsActiveAndEnabled()) continue;
+    float group = s->outputAudioMixerGroup ? s->outputAudioMixerGroup->Gain() : 1.f;
+    if (master_ && s->outputAudioMixerGroup != master_) group *= master_->Gain();
+    const double step = std::max(0.01f, s->pitch);
+    auto run = [&](AudioSource::Voice& v, bool loop) {
+      if (!v.playing || !v.clip) return;
+      const float gain = s->volume * v.scale * group;
+      const float* data = v.clip->Data();
+      const std::size_t n = v.clip->Frames();
+      if (n == 0) {
+        v.playing = false;
+        return;
+      }
+      for (int i = 0; i < frames; ++i) {
+        std::size_t i0 = static_cast<std::size_t>(v.position);
+        if (i0 >= n) {
+          if (!loop) {
+            v.playing = false;
+            return;
+          }
+          v.position -= static_cast<double>(n);
+          i0 = static_cast<std::size_t>(v.position);
+        }
+        std::size_t i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : i0);
+        float t = static_cast<float>(v.position - static_cast<double>(i0));
+        out[i * 2] += gain * (data[i0 * 2] + (data[i1 * 2] - data[i0 * 2]) * t);
+        out[i * 2 + 1] += gain * (data[i0 * 2 + 1] + (data[i1 * 2 + 1] - data[i0 * 2 + 1]) * t);
+        v.position += step;
+      }
+      if (!loop && v.position >= static_cast<double>(n)) v.playing = false;
+    };
+    run(s->main_, s->loop);
+    for (auto& v : s->oneShots_) run(v, false);
+  }
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+void AudioSystem::Advance(int frames) {
+  // The silent device only moves voices along; nothing is heard, so nothing is mixed.
+  for (AudioSource* s : sources_) {
+    if (!s->IsActiveAndEnabled()) continue;
+    const double step = std::max(0.01f, s->pitch) * frames;
+    auto run = [&](AudioSource::Voice& v, bool loop) {
+      if (!v.playing || !v.clip) return;
+      double n = static_cast<double>(v.clip->Frames());
+      v.position += step;
+      if (v.position >= n) {
+        if (loop && n > 0)
+          v.position = std::fmod(v.position, n);
+        else
+          v.playing = false;
+      }
+    };
+    run(s->main_, s->loop);
+    for (auto& v : s->oneShots_) run(v, false);
+  }
+}
+
+void AudioSystem::Update() {
+  Runtime* rt = Runtime::Current();
+  if (!device_) {
+    pending_ += rt->TimeData().unscaledDeltaTime * AudioClip::kRate;
+    int frames = static_cast<int>(pending_);
+    pending_ -= frames;
+    if (frames > 0) Advance(frames);
+    return;
+  }
+  // Keep about 70 ms queued: enough to ride out a slow frame, little enough to stay in sync.
+  const int target = 3072;
+  int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * 2));
+  int need = std::min(target - queued, static_cast<int>(buffer_.size() / 2));
+  if (need <= 0) return;
+  Mix(buffer_.data(), need);
+  SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(need * 2 * sizeof(float)));
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// Audio: clips, sources and a mixer with groups whose loudness is driven by exposed
+// parameters in decibels (gain = 10^(dB/20); -80 dB and below is silence).
+// Mixing happens on the main thread, once per frame, into SDL's audio queue — nothing runs
+// on the audio thread, so there are no locks. With no audio device (headless, no sound
+// card) a silent virtual device advances the voices by real time, so clip ends and music
+// playlists behave exactly as with sound.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+// Interleaved stereo float samples at the mixer's rate.
+class AudioClip {
+ public:
+  static constexpr int kRate = 44100;
+  static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
+  static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> stereo);
+
+  const std::string& Name() const { return name_; }
+  std::size_t Frames() const { return samples_.size() / 2; }
+  float Length() const { return static_cast<float>(Frames()) / kRate; }
+  const float* Data() const { return samples_.data(); }
+
+ private:
+  std::string name_;
+  std::vector<float> samples_;
+};
+
+struct AudioMixerGroup {
+  std::string name;
+  std::string parameter;  // exposed parameter driving this group ("" = none)
+  float volumeDb = 0.f;
+  float Gain() const;
+};
+
+class AudioMixer {
+ public:
+  AudioMixer();
+  // The groups: "Master", "BGM" (driven by "BGMControllerVolume") and "SFX" (by
+  // "SFXControllerVolume").
+  AudioMixerGroup* FindGroup(std::string_view name);
+  AudioMixerGroup* AddGroup(std::string name, std::string parameter);
+  bool SetFloat(std::string_view parameter, float dB);
+  bool GetFloat(std::string_view parameter, float& dB) const;
+
+ private:
+  std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
+};
+
+class AudioSource : public Component {
+ public:
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1.f;
+  float pitch = 1.f;
+  bool loop = false;
+  bool playOnAwake = false;
+  AudioMixerGroup* outputAudioMixerGroup = nullptr;
+
+  void Play();
+  void Stop();
+  void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.f);
+  // Playing while the main clip plays or any one-shot still sounds.
+  bool IsPlaying() const;
+  float Time() const;  // seconds into the main clip
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class AudioSystem;
+  struct Voice {
+    std::shared_ptr<AudioClip> clip;
+    double position = 0.0;  // frames
+    float scale = 1.f;
+    bool playing = false;
+  };
+  static constexpr int kOneShots = 8;
+  Voice main_;
+  std::array<Voice, kOneShots> oneShots_;
+  bool registered_ = false;
+};
+
+class AudioSystem final : public System {
+ public:
+  // Opens the default device unless told not to; falls back to the virtual device.
+  explicit AudioSystem(bool useDevice);
+  ~AudioSystem() override;
+
+  void Update() override;
+
+  AudioMixer& Mixer() { return mixer_; }
+  bool HasDevice() const { return device_ != 0; }
+  // Cached by path; a missing or bad file logs a warning and gives null.
+  std::shared_ptr<AudioClip> LoadClip(const std::string& path);
+  std::size_t ActiveVoices() const;
+
+  // Mixes `frames` frames of every playing voice into out (stereo, interleaved). Exposed
+  // for the benchmark; the frame loop calls it with what the device needs.
+  void Mix(float* out, int frames);
+
+  static AudioSystem* Get();
+
+ private:
+  friend class AudioSource;
+  void Advance(int frames);
+
+  AudioMixer mixer_;
+  AudioMixerGroup* master_;
+  std::uint32_t device_ = 0;
+  std::vector<AudioSource*> sources_;
+  std::vector<float> buffer_;
+  double pending_ = 0.0;  // fractional frames owed to the virtual device
+  std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
+};
+
+}  // namespace engine
