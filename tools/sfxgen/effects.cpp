@@ -263,10 +263,10 @@ Sound HitTrain() {
       {5.4, 0.3, 0.08},
       {6.9, 0.2, 0.06},
       // The high, quickly dying modes are what make it iron rather than a bell.
-      {8.6, 0.25, 0.05},
-      {11.2, 0.2, 0.04},
-      {13.9, 0.15, 0.03},
-      {17.3, 0.1, 0.02}};
+      {8.6, 0.25, 0.09},
+      {11.2, 0.2, 0.07},
+      {13.9, 0.15, 0.05},
+      {17.3, 0.1, 0.035}};
   std::vector<Phase> phases(plate.size() * 2);
   Phase thump;
   Biquad impact;
@@ -279,7 +279,7 @@ Sound HitTrain() {
     const double glide = 1.0 + 0.03 * std::exp(-t / 0.015);
     double sum = 0.6 * Ring(plate, phases, 196.0 * glide, t, kLength, 0.004);
     sum += 1.2 * impact.Process(rng.Bipolar()) * Decay(t, 0.005, 0.05);
-    sum += 0.8 * Sine(thump.Advance(85.0)) * Decay(t, 0.07, 0.3);
+    sum += 0.8 * Sine(thump.Advance(85.0)) * Decay(t, 0.07, 0.45);
     out[n] = tame.Lowpass(std::tanh(1.6 * sum)) * Ramp(t, 0.0005);
   }
   return Finish(out, kLoud);

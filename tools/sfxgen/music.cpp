@@ -43,6 +43,11 @@ struct Song {
     return static_cast<std::size_t>(std::llround(Seconds(beat) * kSampleRate));
   }
   double Span(double beat, double beats) const { return Seconds(beat + beats) - Seconds(beat); }
+  // Shortens a gate so the note has died away by the loop point. The loop is seamless either
+  // way, but a file whose first frame is near silence also starts cleanly from cold.
+  double GateBeforeEnd(double beat, double gate, double release) const {
+    return std::max(0.0, std::min(gate, Seconds(Beats()) - Seconds(beat) - release));
+  }
 };
 
 struct Note {
@@ -242,8 +247,10 @@ std::vector<double> Chop(const std::vector<int>& notes, double gate) {
   return out;
 }
 
+constexpr double kArpRelease = 0.04;
+
 std::vector<double> Arp(int midi, double gate, double duty) {
-  const Adsr envelope{0.002, 0.07, 0.2, 0.04};
+  const Adsr envelope{0.002, 0.07, 0.2, kArpRelease};
   std::vector<double> out = Samples(envelope.Length(gate));
   Phase phase;
   Biquad tone;
@@ -460,8 +467,10 @@ Sound Music1(int repeats) {
 
   const LeadVoice lead;
   for (const Note& n : ParseNotes(melody, 0.5, song))
-    stage.Play(Lead(lead, n.midi, 0.88 * song.Span(n.beat, n.beats)), n.beat, 0.32, -0.1, 0.28,
-               0.18);
+    stage.Play(
+        Lead(lead, n.midi,
+             song.GateBeforeEnd(n.beat, 0.88 * song.Span(n.beat, n.beats), lead.envelope.release)),
+        n.beat, 0.32, 0.0, 0.28, 0.18);
 
   // The bass plays short, so the chords' chick has room on the back beat.
   for (const Note& n : ParseNotes(bass, 1.0, song))
@@ -474,7 +483,7 @@ Sound Music1(int repeats) {
     if (inBar == 0 || inBar == 2)
       stage.Play(Kick(Seed(kTrack, beat, 0)), beat, 0.4, 0.0, 0.0, 0.02);
     if (inBar == 1 || inBar == 3) {
-      stage.Play(Chop(Voicing(chord, 55), 0.12), beat, 0.13, -0.35, 0.0, 0.15);
+      stage.Play(Chop(Voicing(chord, 55), 0.12), beat, 0.13, -0.5, 0.0, 0.15);
       stage.Play(Snare(Seed(kTrack, beat, 1), true), beat, 0.16, 0.15, 0.0, 0.12);
     }
     // Two puffs a beat, the second the strong one: chuff-CHUFF.
@@ -487,7 +496,7 @@ Sound Music1(int repeats) {
       static constexpr int kPattern[4] = {0, 1, 2, 1};
       for (int half = 0; half < 2; ++half) {
         const int index = kPattern[(2 * beat + half) % 4] % static_cast<int>(tones.size());
-        stage.Play(Arp(tones[index], 0.16, 0.125), beat + 0.5 * half, 0.06, 0.4, 0.3, 0.1);
+        stage.Play(Arp(tones[index], 0.16, 0.125), beat + 0.5 * half, 0.06, 0.6, 0.3, 0.1);
       }
     }
   }
@@ -535,9 +544,10 @@ Sound Music2(int repeats) {
   twin.duty = 0.2;
   twin.detuneCents = 8.0;
   for (const Note& n : ParseNotes(melody, 0.25, song)) {
-    const double gate = 0.85 * song.Span(n.beat, n.beats);
+    const double gate =
+        song.GateBeforeEnd(n.beat, 0.85 * song.Span(n.beat, n.beats), lead.envelope.release);
     stage.Play(Lead(lead, n.midi, gate), n.beat, 0.26, -0.2, 0.22, 0.15);
-    stage.Play(Lead(twin, n.midi, gate), n.beat, 0.14, 0.3, 0.1, 0.15);
+    stage.Play(Lead(twin, n.midi, gate), n.beat, 0.14, 0.45, 0.1, 0.15);
   }
 
   for (int beat = 0; beat < song.Beats(); ++beat) {
@@ -551,8 +561,8 @@ Sound Music2(int repeats) {
 
     stage.Play(Kick(Seed(kTrack, beat, 0)), beat, 0.42, 0.0, 0.0, 0.02);
     if (inBar == 1 || inBar == 3)
-      stage.Play(Snare(Seed(kTrack, beat, 1), false), beat, 0.22, 0.1, 0.0, 0.15);
-    stage.Play(Chop(Voicing(chord, 57), 0.08), beat + 0.5, 0.1, -0.4, 0.0, 0.12);
+      stage.Play(Snare(Seed(kTrack, beat, 1), false), beat, 0.22, 0.2, 0.0, 0.15);
+    stage.Play(Chop(Voicing(chord, 57), 0.08), beat + 0.5, 0.1, -0.5, 0.0, 0.12);
 
     // Sixteenth puffs, the off-beat one strongest: ch-a-CHUFF-a.
     static constexpr double kAccent[4] = {0.35, 0.1, 1.0, 0.1};
@@ -568,7 +578,9 @@ Sound Music2(int repeats) {
     static constexpr int kPattern[8] = {0, 1, 2, 3, 2, 1, 2, 1};
     for (int q = 0; q < 4; ++q) {
       const int tone = tones[kPattern[(beat * 4 + q) % 8]];
-      stage.Play(Arp(tone, 0.08, 0.25), beat + 0.25 * q, 0.055, 0.45, 0.25, 0.08);
+      const double at = beat + 0.25 * q;
+      stage.Play(Arp(tone, song.GateBeforeEnd(at, 0.08, kArpRelease), 0.25), at, 0.055, 0.6, 0.25,
+                 0.08);
     }
   }
 
