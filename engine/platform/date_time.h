@@ -34,8 +34,8 @@ bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);  // 0 for a month outside 1..12
 bool IsValid(const DateTime& dateTime);
 
-// Ticks of a valid DateTime (an invalid one gives the ticks of the nearest valid fields'
-// arithmetic; check IsValid first when the input comes from outside).
+// Ticks of a DateTime. Meaningful only for a valid one: check IsValid first when the fields
+// come from outside.
 std::int64_t ToTicks(const DateTime& dateTime);
 // Ticks outside 0..kMaxDateTimeTicks are clamped into that range.
 DateTime FromTicks(std::int64_t ticks);
