@@ -34,7 +34,7 @@ struct SDL_Texture;
 
 namespace engine {
 
-class SpriteRenderer;
+class Camera;
 class TextureAtlas;
 
 // What the developer panel shows about graphics (the backend hands it to the platform).
@@ -153,10 +153,6 @@ class RenderSystem : public System {
   // Draws a frame now, outside the runtime's frame (tests, screenshots at the end of a run).
   void DrawFrame();
 
-  // --- registration (sprite renderers call these) ---
-  void Register(SpriteRenderer* renderer);
-  void Unregister(SpriteRenderer* renderer);
-
   SDL_Renderer* NativeRenderer() const { return renderer_; }
 
   // System hooks.
@@ -176,9 +172,9 @@ class RenderSystem : public System {
   void CollectWorld();
   void EmitWorld();
   void DrawLayer(Layer& layer);
-  void Flush(Layer& layer, std::size_t batchIndex);
   void ResetFrame();
-  void WriteScreenshot();
+  void AddWorldItem(int sortingOrder, const WorldItem& item);
+  Layer& UiLayerFor(UiLayer layer);
   Vec2 ToTarget(Vec2 screen) const { return {screen.x, static_cast<float>(height_) - screen.y}; }
   SDL_Texture* TextureFor(TextureId id) const;
 
@@ -191,8 +187,6 @@ class RenderSystem : public System {
   const TextureAtlas* atlas_ = nullptr;
   std::vector<TextureSlot> textures_;
 
-  std::vector<SpriteRenderer*> renderers_;  // enable order; null holes until compacted
-  bool renderersDirty_ = false;
   struct PainterEntry {
     int id;
     bool ui;
@@ -205,6 +199,8 @@ class RenderSystem : public System {
   std::vector<WorldItem> worldItems_;
   std::vector<std::uint64_t> worldOrder_;
   bool drawing_ = false;
+  Camera* worldCamera_ = nullptr;  // while a frame is drawn
+  Affine2 worldToTarget_;
 
   RenderStats stats_;
   RenderStats current_;

@@ -43,7 +43,8 @@ class SpriteRenderer : public Component {
   bool flipX_ = false;
   bool flipY_ = false;
   int sortingOrder_ = 0;
-  bool registered_ = false;
+  int slot_ = -1;  // index in the render registry while enabled
+  friend struct RendererSlots;
 };
 
 }  // namespace engine

@@ -1,0 +1,576 @@
+#include "engine/render/render_system.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_atlas.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Color ToBytes(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+
+}  // namespace
+
+Quad SpriteUvs(const Sprite& s) {
+  // Texture v grows downwards: the bottom corners take uvMax.y.
+  return {Vec2{s.uvMin.x, s.uvMax.y}, Vec2{s.uvMin.x, s.uvMin.y}, Vec2{s.uvMax.x, s.uvMin.y},
+          Vec2{s.uvMax.x, s.uvMax.y}};
+}
+
+// A run of triangles with one texture and one clip rect: one SDL_RenderGeometry call.
+struct RenderSystem::Batch {
+  TextureId texture = kNoTexture;
+  bool clipped = false;
+  SDL_Rect clip{};
+  int vertexStart = 0;
+  int vertexCount = 0;
+  int indexStart = 0;
+  int indexCount = 0;
+};
+
+struct RenderSystem::Layer {
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;  // relative to their batch's first vertex
+  std::vector<Batch> batches;
+  std::vector<Rect> clipStack;  // target space, already intersected
+  bool clipChanged = false;
+  int quads = 0;
+
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+    clipStack.clear();
+    clipChanged = false;
+    quads = 0;
+  }
+
+  Batch& BatchFor(TextureId texture) {
+    if (batches.empty() || batches.back().texture != texture || clipChanged) {
+      Batch b;
+      b.texture = texture;
+      if (!clipStack.empty()) {
+        const Rect& r = clipStack.back();
+        b.clipped = true;
+        int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+        int x1 = static_cast<int>(std::ceil(r.xMax())), y1 = static_cast<int>(std::ceil(r.yMax()));
+        b.clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+      }
+      if (!batches.empty() && batches.back().indexCount == 0) batches.pop_back();
+      b.vertexStart = static_cast<int>(vertices.size());
+      b.indexStart = static_cast<int>(indices.size());
+      batches.push_back(b);
+      clipChanged = false;
+    }
+    return batches.back();
+  }
+
+  void AddQuad(TextureId texture, const SDL_Vertex v[4]) {
+    Batch& b = BatchFor(texture);
+    int base = b.vertexCount;
+    vertices.insert(vertices.end(), v, v + 4);
+    for (int i : kQuadIndices) indices.push_back(base + i);
+    b.vertexCount += 4;
+    b.indexCount += 6;
+    ++quads;
+  }
+};
+
+struct RenderSystem::WorldItem {
+  TextureId texture;
+  SDL_Vertex v[4];
+};
+
+RenderSystem* RenderSystem::Current() {
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->GetSystem<RenderSystem>() : nullptr;
+}
+
+RenderSystem::RenderSystem(RenderSystemOptions options)
+    : options_(std::move(options)),
+      world_(std::make_unique<Layer>()),
+      ui_(std::make_unique<Layer>()),
+      onTop_(std::make_unique<Layer>()) {
+  window_ = options_.window;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (window_) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) {
+      LogWarning(std::string("No accelerated renderer (") + SDL_GetError() +
+                 "); drawing in software.");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  } else {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(
+        0, std::max(1, options_.width), std::max(1, options_.height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  }
+  if (!renderer_) {
+    LogError(std::string("The renderer could not be created: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  RefreshOutputSize();
+  ReadInfo();
+  if (options_.atlas)
+    atlas_ = options_.atlas;
+  else if (options_.loadSprites)
+    atlas_ = &Sprites::Atlas();
+  UploadAtlas();
+}
+
+RenderSystem::~RenderSystem() {
+  for (TextureSlot& t : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void RenderSystem::RefreshOutputSize() {
+  if (!renderer_) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+    width_ = w;
+    height_ = h;
+  }
+}
+
+void RenderSystem::ResizeOffscreen(int width, int height) {
+  if (!Offscreen() || width <= 0 || height <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  // Textures belong to a renderer: make the new one, move every texture's pixels across.
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    SDL_FreeSurface(s);
+    return;
+  }
+  std::vector<std::vector<std::uint8_t>> pixels(textures_.size());
+  for (std::size_t i = 0; i < textures_.size(); ++i) {
+    TextureSlot& t = textures_[i];
+    if (!t.texture) continue;
+    pixels[i].resize(static_cast<std::size_t>(t.width) * t.height * 4);
+    SDL_Texture* tex = t.texture;
+    // Static textures can't be read directly: draw each into a scratch target and read that.
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_TARGET, t.width, t.height);
+    if (scratch) {
+      SDL_SetRenderTarget(renderer_, scratch);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+      SDL_RenderClear(renderer_);
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels[i].data(),
+                           t.width * 4);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_DestroyTexture(scratch);
+    }
+    SDL_DestroyTexture(tex);
+    t.texture = nullptr;
+  }
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(surface_);
+  surface_ = s;
+  renderer_ = r;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (std::size_t i = 0; i < textures_.size(); ++i) {
+    TextureSlot& t = textures_[i];
+    if (pixels[i].empty()) continue;
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  t.width, t.height);
+    if (!t.texture) continue;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(t.texture, nullptr, pixels[i].data(), t.width * 4);
+  }
+  RefreshOutputSize();
+}
+
+void RenderSystem::ReadInfo() {
+  SDL_RendererInfo ri{};
+  if (SDL_GetRendererInfo(renderer_, &ri) == 0) {
+    info_.rendererName = ri.name ? ri.name : "";
+    info_.accelerated = (ri.flags & SDL_RENDERER_ACCELERATED) != 0;
+    info_.vsync = (ri.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    info_.maxTextureSize = std::min(ri.max_texture_width, ri.max_texture_height);
+  }
+  const std::string& n = info_.rendererName;
+  if (n.rfind("opengl", 0) == 0) {
+    info_.apiName = n == "opengles2" || n == "opengles" ? "OpenGL ES" : "OpenGL";
+    // The renderer made its context current; ask it what it runs on.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (glGetString) {
+      auto text = [&](unsigned int what) {
+        const unsigned char* s = glGetString(what);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+      };
+      info_.deviceName = text(0x1F01);  // GL_RENDERER
+      std::string version = text(0x1F02);
+      info_.apiVersion = version.empty() ? info_.apiName : info_.apiName + " " + version;
+      std::string glsl = text(0x8B8C);  // GL_SHADING_LANGUAGE_VERSION
+      int major = 0, minor = 0;
+      std::size_t digit = glsl.find_first_of("0123456789");
+      if (digit != std::string::npos &&
+          std::sscanf(glsl.c_str() + digit, "%d.%d", &major, &minor) == 2) {
+        // "4.50" is level 45; "1.00 ES" is 10.
+        while (minor >= 10) minor /= 10;
+        info_.shaderLevel = major * 10 + minor;
+      }
+    }
+  } else if (n == "software") {
+    info_.apiName = "software";
+    info_.deviceName = "SDL software renderer";
+    info_.apiVersion = "software";
+  } else {
+    info_.apiName = n == "direct3d"     ? "Direct3D 9"
+                    : n == "direct3d11" ? "Direct3D 11"
+                    : n == "direct3d12" ? "Direct3D 12"
+                    : n == "metal"      ? "Metal"
+                                        : n;
+    info_.apiVersion = info_.apiName;
+  }
+  if (info_.deviceName.empty()) info_.deviceName = info_.rendererName;
+}
+
+void RenderSystem::SetVSync(bool on) {
+  if (!renderer_ || Offscreen()) return;
+  if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) info_.vsync = on;
+}
+
+void RenderSystem::UploadAtlas() {
+  if (!atlas_ || !renderer_) return;
+  for (int i = 0; i < atlas_->PageCount(); ++i) {
+    const AtlasPage& p = atlas_->Page(i);
+    TextureId id = CreateTexture(p.width, p.height, p.rgba.data());
+    if (id != i) LogError("Atlas page " + std::to_string(i) + " got texture " + std::to_string(id));
+  }
+}
+
+// --- textures ------------------------------------------------------------------------------
+
+TextureId RenderSystem::CreateTexture(int width, int height, const void* rgba) {
+  if (!renderer_ || width <= 0 || height <= 0) return kNoTexture;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!t) {
+    LogWarning(std::string("A texture could not be created: ") + SDL_GetError());
+    return kNoTexture;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  if (rgba) {
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+  } else {
+    std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * height * 4, 0);
+    SDL_UpdateTexture(t, nullptr, clear.data(), width * 4);
+  }
+  // Reuse a freed slot above the atlas pages.
+  int first = atlas_ ? atlas_->PageCount() : 0;
+  for (int i = first; i < static_cast<int>(textures_.size()); ++i)
+    if (!textures_[i].texture) {
+      textures_[i] = {t, width, height};
+      return i;
+    }
+  textures_.push_back({t, width, height});
+  return static_cast<TextureId>(textures_.size() - 1);
+}
+
+bool RenderSystem::UpdateTexture(TextureId id, int x, int y, int width, int height,
+                                 const void* rgba, int pitchBytes) {
+  SDL_Texture* t = TextureFor(id);
+  if (!t || !rgba) return false;
+  SDL_Rect r{x, y, width, height};
+  return SDL_UpdateTexture(t, &r, rgba, pitchBytes) == 0;
+}
+
+void RenderSystem::DestroyTexture(TextureId id) {
+  if (id < 0 || id >= static_cast<int>(textures_.size())) return;
+  if (atlas_ && id < atlas_->PageCount()) return;  // the atlas stays
+  if (textures_[id].texture) SDL_DestroyTexture(textures_[id].texture);
+  textures_[id] = {};
+}
+
+Vec2 RenderSystem::TextureSize(TextureId id) const {
+  if (id < 0 || id >= static_cast<int>(textures_.size()) || !textures_[id].texture) return {};
+  return {static_cast<float>(textures_[id].width), static_cast<float>(textures_[id].height)};
+}
+
+SDL_Texture* RenderSystem::TextureFor(TextureId id) const {
+  if (id < 0 || id >= static_cast<int>(textures_.size())) return nullptr;
+  return textures_[id].texture;
+}
+
+const Sprite& RenderSystem::WhiteSprite() const {
+  return atlas_ ? atlas_->White() : Sprites::White();
+}
+
+// --- submission ----------------------------------------------------------------------------
+
+int RenderSystem::AddWorldPainter(Painter painter) {
+  painters_.push_back({nextPainterId_, false, std::move(painter)});
+  return nextPainterId_++;
+}
+
+int RenderSystem::AddUiPainter(Painter painter) {
+  painters_.push_back({nextPainterId_, true, std::move(painter)});
+  return nextPainterId_++;
+}
+
+void RenderSystem::RemovePainter(int id) {
+  std::erase_if(painters_, [id](const PainterEntry& p) { return p.id == id; });
+}
+
+void RenderSystem::SubmitWorldQuad(int sortingOrder, TextureId texture, const Quad& corners,
+                                   const Quad& uvs, Color color) {
+  if (!worldCamera_) return;
+  WorldItem item;
+  item.texture = texture;
+  SDL_Color c = ToBytes(color);
+  for (int i = 0; i < 4; ++i) {
+    Vec2 p = worldToTarget_.Apply(corners[i]);
+    item.v[i] = {{p.x, p.y}, c, {uvs[i].x, uvs[i].y}};
+  }
+  AddWorldItem(sortingOrder, item);
+}
+
+void RenderSystem::AddWorldItem(int sortingOrder, const WorldItem& item) {
+  auto seq = static_cast<std::uint64_t>(worldItems_.size());
+  auto order = static_cast<std::uint64_t>(static_cast<std::int64_t>(sortingOrder) + 0x80000000LL);
+  worldOrder_.push_back((order << 32) | seq);
+  worldItems_.push_back(item);
+}
+
+RenderSystem::Layer& RenderSystem::UiLayerFor(UiLayer layer) {
+  return layer == UiLayer::OnTop ? *onTop_ : *ui_;
+}
+
+void RenderSystem::SubmitUiQuad(TextureId texture, const Quad& corners, const Quad& uvs,
+                                Color color, UiLayer layer) {
+  SDL_Color c = ToBytes(color);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    Vec2 p = ToTarget(corners[i]);
+    v[i] = {{p.x, p.y}, c, {uvs[i].x, uvs[i].y}};
+  }
+  UiLayerFor(layer).AddQuad(texture, v);
+}
+
+void RenderSystem::SubmitUiTriangles(TextureId texture, std::span<const UiVertex> vertices,
+                                     std::span<const int> indices, UiLayer layer) {
+  if (vertices.empty() || indices.empty()) return;
+  Layer& l = UiLayerFor(layer);
+  Batch& b = l.BatchFor(texture);
+  int base = b.vertexCount;
+  for (const UiVertex& u : vertices) {
+    Vec2 p = ToTarget(u.position);
+    l.vertices.push_back({{p.x, p.y}, ToBytes(u.color), {u.uv.x, u.uv.y}});
+  }
+  int n = static_cast<int>(vertices.size());
+  std::size_t usable = indices.size() - indices.size() % 3;
+  for (std::size_t i = 0; i < usable; ++i) {
+    int idx = indices[i];
+    l.indices.push_back(base + (idx >= 0 && idx < n ? idx : 0));
+  }
+  b.vertexCount += n;
+  b.indexCount += static_cast<int>(usable);
+  l.quads += static_cast<int>((usable / 3 + 1) / 2);
+}
+
+void RenderSystem::PushClipRect(Rect screen, UiLayer layer) {
+  Layer& l = UiLayerFor(layer);
+  // To target space (y down).
+  Rect r{screen.x, static_cast<float>(height_) - screen.yMax(), screen.width, screen.height};
+  if (!l.clipStack.empty()) {
+    const Rect& o = l.clipStack.back();
+    float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+    float x1 = std::min(r.xMax(), o.xMax()), y1 = std::min(r.yMax(), o.yMax());
+    r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  }
+  l.clipStack.push_back(r);
+  l.clipChanged = true;
+}
+
+void RenderSystem::PopClipRect(UiLayer layer) {
+  Layer& l = UiLayerFor(layer);
+  if (l.clipStack.empty()) return;
+  l.clipStack.pop_back();
+  l.clipChanged = true;
+}
+
+// --- the frame -----------------------------------------------------------------------------
+
+void RenderSystem::Render() {
+  DrawFrame();
+}
+
+void RenderSystem::ResetFrame() {
+  world_->Clear();
+  ui_->Clear();
+  onTop_->Clear();
+  worldItems_.clear();
+  worldOrder_.clear();
+  current_ = {};
+  current_.frame = Time::FrameCount();
+}
+
+void RenderSystem::CollectWorld() {
+  Camera* cam = Camera::Main();
+  worldCamera_ = cam;
+  if (!cam) return;
+  // World units to target pixels (y down), for this camera and this output size.
+  float ppu = height_ / (2.f * cam->OrthographicSize());
+  Vec3 c = cam->transform().Position();
+  worldToTarget_ = {ppu, 0.f, 0.f, -ppu, width_ * 0.5f - c.x * ppu, height_ * 0.5f + c.y * ppu};
+
+  render_registry::Compact();
+  for (SpriteRenderer* r : render_registry::Renderers()) {
+    if (!r || !r->IsActiveAndEnabled()) continue;
+    const Sprite* s = r->GetSprite();
+    if (!s) continue;
+    Affine2 m = worldToTarget_ * r->transform().WorldMatrix();
+    Vec2 size = s->Size();
+    float x0 = -s->pivot.x * size.x, x1 = x0 + size.x;
+    float y0 = -s->pivot.y * size.y, y1 = y0 + size.y;
+    // Flipping mirrors the corners about the pivot; the uvs stay with their corners.
+    if (r->FlipX()) x0 = -x0, x1 = -x1;
+    if (r->FlipY()) y0 = -y0, y1 = -y1;
+    Quad uv = SpriteUvs(*s);
+    const Vec2 local[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    WorldItem item;
+    item.texture = s->texture;
+    SDL_Color col = ToBytes(r->GetColor());
+    for (int i = 0; i < 4; ++i) {
+      Vec2 p = m.Apply(local[i]);
+      item.v[i] = {{p.x, p.y}, col, {uv[i].x, uv[i].y}};
+    }
+    AddWorldItem(r->SortingOrder(), item);
+    ++current_.spriteRenderers;
+  }
+  for (PainterEntry& p : painters_)
+    if (!p.ui) p.fn(*this);
+}
+
+void RenderSystem::EmitWorld() {
+  std::sort(worldOrder_.begin(), worldOrder_.end());
+  for (std::uint64_t key : worldOrder_) {
+    const WorldItem& item = worldItems_[key & 0xffffffffu];
+    world_->AddQuad(item.texture, item.v);
+  }
+}
+
+void RenderSystem::DrawLayer(Layer& layer) {
+  bool clipped = false;
+  for (const Batch& b : layer.batches) {
+    if (b.indexCount == 0) continue;
+    if (b.clipped != clipped || b.clipped) {
+      SDL_RenderSetClipRect(renderer_, b.clipped ? &b.clip : nullptr);
+      clipped = b.clipped;
+      ++current_.clipChanges;
+    }
+    if (b.clipped && (b.clip.w == 0 || b.clip.h == 0)) continue;
+    SDL_RenderGeometry(renderer_, TextureFor(b.texture), layer.vertices.data() + b.vertexStart,
+                       b.vertexCount, layer.indices.data() + b.indexStart, b.indexCount);
+    ++current_.drawCalls;
+  }
+  if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void RenderSystem::DrawFrame() {
+  if (!renderer_ || drawing_) return;
+  drawing_ = true;
+  ResetFrame();
+  CollectWorld();
+  EmitWorld();
+  for (PainterEntry& p : painters_)
+    if (p.ui) p.fn(*this);
+
+  Color bg = worldCamera_ ? worldCamera_->BackgroundColor() : options_.clearColor;
+  SDL_Color b = ToBytes(bg);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
+  SDL_RenderClear(renderer_);
+  DrawLayer(*world_);
+  DrawLayer(*ui_);
+  DrawLayer(*onTop_);
+
+  current_.worldQuads = world_->quads;
+  current_.uiQuads = ui_->quads + onTop_->quads;
+  current_.quads = current_.worldQuads + current_.uiQuads;
+  stats_ = current_;
+  worldCamera_ = nullptr;
+
+  SDL_RenderFlush(renderer_);
+  if (!screenshotPath_.empty()) {
+    std::filesystem::path path = std::move(screenshotPath_);
+    screenshotPath_.clear();
+    SaveScreenshot(path);
+  }
+  if (!Offscreen()) SDL_RenderPresent(renderer_);
+  drawing_ = false;
+}
+
+// --- output --------------------------------------------------------------------------------
+
+void RenderSystem::RequestScreenshot(std::filesystem::path path) {
+  screenshotPath_ = std::move(path);
+  if (Runtime* rt = Runtime::Current()) rt->RequestRender();
+}
+
+bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (!renderer_) return false;
+  width = width_;
+  height = height_;
+  rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  if (Offscreen()) {
+    SDL_RenderFlush(renderer_);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(rgba.data() + static_cast<std::size_t>(y) * width_ * 4,
+                  static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                  static_cast<std::size_t>(width_) * 4);
+    SDL_UnlockSurface(surface_);
+    return true;
+  }
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                              width_ * 4) == 0;
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& path) {
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  if (!ReadPixels(pixels, w, h)) {
+    LogError("Screenshot " + path.string() + " failed: " + SDL_GetError());
+    return false;
+  }
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
+  SDL_FreeSurface(s);
+  if (ok)
+    LogInfo("Screenshot saved to " + path.string());
+  else
+    LogError("Screenshot " + path.string() + " could not be written: " + IMG_GetError());
+  return ok;
+}
+
+}  // namespace engine
