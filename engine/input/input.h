@@ -214,10 +214,10 @@ class InputSystem : public System {
     int fingerId;
     Vec2 position;
     Vec2 lastPosition;
-    bool began;   // went down since the last frame
-    bool lifted;  // went up; reported as Ended this frame
+    bool lifted;  // went up (or was cancelled)
     bool canceled;
-    bool reportedBegan;
+    bool reportedBegan;  // its Began frame has been seen
+    bool reportedEnd;    // its Ended frame has been seen; dropped on the next frame
   };
   static int Index(MouseButton b) { return static_cast<int>(b); }
   static int Index(KeyCode k) { return static_cast<int>(k); }
