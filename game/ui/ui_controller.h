@@ -1,0 +1,53 @@
+#pragma once
+// The registry of the game's screens: a stack of screen types whose top is the active
+// screen. Gameplay reads ActiveUI() to know whether the run is on screen.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class UIController : public engine::Component {
+ public:
+  enum class UIType : std::int32_t {
+    Display = 0,  // the stack's bottom entry: no screen yet
+    Game = 1,
+    Privacy = 2,
+    MainMenu = 3,
+    Options = 4,
+    Credits = 5,
+    Shop = 6,
+    Mission = 8,
+    Pause = 9,
+    GameContinue = 10,
+    GameOver = 11,
+    Tutorial = 12,
+    RateGame = 13,
+    Confirm = 14,
+    Info = 15,
+  };
+
+  static UIController* Instance;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void PushUI(UIType activeUI);
+  void PopUI();
+
+  UIType ActiveUI() const { return _activeUI; }
+  UIType PreviousUI() const { return _previousUI; }
+  UIType PreviouslyUsedUI() const { return _previouslyUsedUI; }
+  const std::vector<UIType>& UIStack() const { return _uiStack; }
+
+ private:
+  std::vector<UIType> _uiStack{UIType::Display};
+  UIType _activeUI = UIType::Display;
+  UIType _previousUI = UIType::Display;
+  UIType _previouslyUsedUI = UIType::Display;
+};
+
+const char* UITypeName(UIController::UIType type);
+
+}  // namespace game
