@@ -1,0 +1,43 @@
+#pragma once
+// Turns SDL's events into the engine's: input events for the input system, window size
+// changes for the renderer, close and pause for the loop. Runs first in each frame.
+// Backend-internal.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/runtime.h"
+
+typedef struct _SDL_GameController SDL_GameController;
+union SDL_Event;
+
+namespace engine {
+
+class InputSystem;
+class RenderSystem;
+
+class EventPump : public System {
+ public:
+  EventPump(Runtime& runtime, InputSystem& input, RenderSystem& render, bool window);
+  ~EventPump() override;
+
+  void BeginFrame() override;
+  // Reads the events waiting now (the loop also calls this between frames).
+  void Poll();
+  bool CloseRequested() const { return closeRequested_; }
+
+ private:
+  void Handle(const SDL_Event& e);
+  // A window position in logical points to render-output pixels, origin bottom-left.
+  Vec2 FromWindow(float x, float y) const;
+
+  Runtime& runtime_;
+  InputSystem& input_;
+  RenderSystem& render_;
+  bool window_;
+  bool closeRequested_ = false;
+  bool paused_ = false;
+  int lastMultiTouch_ = -1;
+  std::vector<std::pair<std::int32_t, SDL_GameController*>> controllers_;
+};
+
+}  // namespace engine
