@@ -1,0 +1,104 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/core/runtime.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+float Canvas::ComputeScaleFactor(Vec2 screen, Vec2 reference, float match) {
+  if (reference.x <= 0.f || reference.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f) return 1.f;
+  float lw = std::log2(screen.x / reference.x);
+  float lh = std::log2(screen.y / reference.y);
+  return std::exp2(math::LerpUnclamped(lw, lh, math::Clamp01(match)));
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+  renderMode_ = mode;
+  Refresh();
+}
+void Canvas::SetScaleMode(ScaleMode mode) {
+  scaleMode_ = mode;
+  Refresh();
+}
+void Canvas::SetReferenceResolution(Vec2 resolution) {
+  referenceResolution_ = resolution;
+  Refresh();
+}
+void Canvas::SetMatchWidthOrHeight(float match) {
+  match_ = match;
+  Refresh();
+}
+void Canvas::SetConstantScaleFactor(float s) {
+  constantScale_ = s > 0.f ? s : 1.f;
+  Refresh();
+}
+
+float Canvas::ScaleFactor() const {
+  if (renderMode_ == RenderMode::WorldSpace) return 1.f;
+  if (!IsRootCanvas()) {
+    for (GameObject* o = gameObject()->Parent(); o; o = o->Parent())
+      if (auto* c = o->GetComponent<Canvas>(); c && c->IsRootCanvas()) return c->ScaleFactor();
+  }
+  if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
+  return ComputeScaleFactor(screen_, referenceResolution_, match_);
+}
+
+bool Canvas::IsRootCanvas() const {
+  for (GameObject* o = gameObject()->Parent(); o; o = o->Parent())
+    if (o->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+  Canvas* root = this;
+  for (GameObject* o = gameObject()->Parent(); o; o = o->Parent())
+    if (auto* c = o->GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+RectTransform* Canvas::Rect() const {
+  auto* rt = gameObject()->GetComponent<RectTransform>();
+  return rt ? rt : gameObject()->AddComponent<RectTransform>();
+}
+
+void Canvas::ApplyScreenSize(Vec2 screenPixels) {
+  screen_ = screenPixels;
+  Refresh();
+}
+
+void Canvas::Refresh() {
+  if (renderMode_ != RenderMode::ScreenSpaceOverlay || !IsRootCanvas()) return;
+  RectTransform* rt = Rect();
+  float s = ScaleFactor();
+  transform().SetLocalEulerAngles({});
+  transform().SetLocalScale({s, s, 1.f});
+  rt->SetAnchors({0.f, 0.f}, {0.f, 0.f});
+  rt->SetPivot({0.5f, 0.5f});
+  rt->SetSizeDelta({screen_.x / s, screen_.y / s});
+  // A root canvas has no parent rect, so its anchored position is its position on screen.
+  rt->SetAnchoredPosition({screen_.x * 0.5f, screen_.y * 0.5f});
+}
+
+void Canvas::Awake() {
+  Rect();
+}
+
+void Canvas::OnEnable() {
+  if (auto* ui = Runtime::Current()->GetSystem<UiSystem>()) {
+    ui->RegisterCanvas(this);
+    registered_ = true;
+    screen_ = ui->ScreenSize();
+  }
+  Refresh();
+}
+
+void Canvas::OnDisable() {
+  if (registered_)
+    if (auto* ui = Runtime::Current()->GetSystem<UiSystem>()) ui->UnregisterCanvas(this);
+  registered_ = false;
+}
+
+}  // namespace engine
