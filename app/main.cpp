@@ -1,10 +1,9 @@
-#include <cstdio>
+// stoker: parse the command line, run the game, exit with its code.
+#include "app/options.h"
+#include "app/run.h"
 
-#include "engine/core/runtime.h"
-
-int main() {
-  engine::Runtime runtime({.headless = true});
-  runtime.RunFrames(10);
-  std::printf("ok\n");
-  return 0;
+int main(int argc, char** argv) {
+  app::ParseResult parsed = app::ParseCommandLine(argc, argv);
+  if (parsed.exit) return parsed.exitCode;
+  return app::Run(parsed.options);
 }

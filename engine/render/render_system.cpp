@@ -81,7 +81,15 @@ struct RenderSystem::Layer {
     return batches.back();
   }
 
-  void AddQuad(TextureId texture, const SDL_Vertex v[4]) {
+  // maxArea > 0: quads larger than this many square pixels are drawn as a grid of smaller
+  // ones (the software rasteriser's fixed-point maths overflows on big textured triangles).
+  void AddQuad(TextureId texture, const SDL_Vertex v[4], float maxArea = 0.f) {
+    if (maxArea > 0.f) {
+      float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
+      float bx = v[3].position.x - v[0].position.x, by = v[3].position.y - v[0].position.y;
+      float area = std::fabs(ax * by - ay * bx);
+      if (area > maxArea) return AddSplit(texture, v, area, maxArea);
+    }
     Batch& b = BatchFor(texture);
     int base = b.vertexCount;
     vertices.insert(vertices.end(), v, v + 4);
@@ -89,6 +97,31 @@ struct RenderSystem::Layer {
     b.vertexCount += 4;
     b.indexCount += 6;
     ++quads;
+  }
+
+  void AddSplit(TextureId texture, const SDL_Vertex v[4], float area, float maxArea) {
+    int n = std::min(64, static_cast<int>(std::ceil(std::sqrt(area / maxArea))));
+    // Bilinear over the corners: exact for the parallelograms sprites make.
+    auto at = [&](float s, float t) {
+      auto mix = [&](float a, float b, float c, float d) {
+        return (a * (1 - t) + b * t) * (1 - s) + (d * (1 - t) + c * t) * s;
+      };
+      SDL_Vertex out = v[0];
+      out.position.x = mix(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
+      out.position.y = mix(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
+      out.tex_coord.x = mix(v[0].tex_coord.x, v[1].tex_coord.x, v[2].tex_coord.x, v[3].tex_coord.x);
+      out.tex_coord.y = mix(v[0].tex_coord.y, v[1].tex_coord.y, v[2].tex_coord.y, v[3].tex_coord.y);
+      return out;
+    };
+    int before = quads;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        float s0 = i / static_cast<float>(n), s1 = (i + 1) / static_cast<float>(n);
+        float t0 = j / static_cast<float>(n), t1 = (j + 1) / static_cast<float>(n);
+        SDL_Vertex q[4] = {at(s0, t0), at(s0, t1), at(s1, t1), at(s1, t0)};
+        AddQuad(texture, q);
+      }
+    quads = before + 1;  // still one quad as far as the counts go
   }
 };
 
@@ -247,6 +280,7 @@ void RenderSystem::ReadInfo() {
     info_.apiVersion = info_.apiName;
   }
   if (info_.deviceName.empty()) info_.deviceName = info_.rendererName;
+  software_ = n == "software";
 }
 
 void RenderSystem::SetVSync(bool on) {
@@ -312,6 +346,14 @@ Vec2 RenderSystem::TextureSize(TextureId id) const {
   return {static_cast<float>(textures_[id].width), static_cast<float>(textures_[id].height)};
 }
 
+float RenderSystem::MaxQuadArea(TextureId id) const {
+  if (!software_ || id < 0 || id >= static_cast<int>(textures_.size())) return 0.f;
+  const TextureSlot& t = textures_[id];
+  int side = std::max(t.width, t.height);
+  // SDL's software triangles overflow once area (px²) x texel passes about 5e8.
+  return side > 0 ? 2.0e8f / side : 0.f;
+}
+
 SDL_Texture* RenderSystem::TextureFor(TextureId id) const {
   if (id < 0 || id >= static_cast<int>(textures_.size())) return nullptr;
   return textures_[id].texture;
@@ -369,7 +411,7 @@ void RenderSystem::SubmitUiQuad(TextureId texture, const Quad& corners, const Qu
     Vec2 p = ToTarget(corners[i]);
     v[i] = {{p.x, p.y}, c, {uvs[i].x, uvs[i].y}};
   }
-  UiLayerFor(layer).AddQuad(texture, v);
+  UiLayerFor(layer).AddQuad(texture, v, MaxQuadArea(texture));
 }
 
 void RenderSystem::SubmitUiTriangles(TextureId texture, std::span<const UiVertex> vertices,
@@ -471,7 +513,7 @@ void RenderSystem::EmitWorld() {
   std::sort(worldOrder_.begin(), worldOrder_.end());
   for (std::uint64_t key : worldOrder_) {
     const WorldItem& item = worldItems_[key & 0xffffffffu];
-    world_->AddQuad(item.texture, item.v);
+    world_->AddQuad(item.texture, item.v, MaxQuadArea(item.texture));
   }
 }
 
@@ -514,6 +556,7 @@ void RenderSystem::DrawFrame() {
   current_.uiQuads = ui_->quads + onTop_->quads;
   current_.quads = current_.worldQuads + current_.uiQuads;
   stats_ = current_;
+  ++framesDrawn_;
   worldCamera_ = nullptr;
 
   SDL_RenderFlush(renderer_);

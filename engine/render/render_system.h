@@ -142,6 +142,7 @@ class RenderSystem : public System {
 
   // --- output ---
   const RenderStats& LastFrameStats() const { return stats_; }
+  std::int64_t FramesDrawn() const { return framesDrawn_; }
   // Draws the next frame (the runtime is asked to draw one) and saves it as a PNG after
   // drawing. Later requests before that frame replace the path.
   void RequestScreenshot(std::filesystem::path path);
@@ -177,6 +178,7 @@ class RenderSystem : public System {
   Layer& UiLayerFor(UiLayer layer);
   Vec2 ToTarget(Vec2 screen) const { return {screen.x, static_cast<float>(height_) - screen.y}; }
   SDL_Texture* TextureFor(TextureId id) const;
+  float MaxQuadArea(TextureId id) const;
 
   RenderSystemOptions options_;
   SDL_Window* window_ = nullptr;
@@ -184,6 +186,7 @@ class RenderSystem : public System {
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0, height_ = 0;
   RendererInfo info_;
+  bool software_ = false;
   const TextureAtlas* atlas_ = nullptr;
   std::vector<TextureSlot> textures_;
 
@@ -203,6 +206,7 @@ class RenderSystem : public System {
   Affine2 worldToTarget_;
 
   RenderStats stats_;
+  std::int64_t framesDrawn_ = 0;
   RenderStats current_;
   std::filesystem::path screenshotPath_;
 };

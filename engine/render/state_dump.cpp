@@ -14,6 +14,7 @@ struct Entry {
   int id;
   std::string key;
   StateDump::Reporter reporter;
+  StateDump::SummaryLine summary;  // set for summary lines instead of the reporter
 };
 std::vector<Entry>& Entries() {
   static std::vector<Entry> entries;
@@ -38,8 +39,27 @@ void StateDump::Registration::Reset() {
 
 StateDump::Registration StateDump::Register(std::string key, Reporter reporter) {
   int id = g_nextId++;
-  Entries().push_back({id, std::move(key), std::move(reporter)});
+  Entries().push_back({id, std::move(key), std::move(reporter), {}});
   return Registration(id);
+}
+
+StateDump::Registration StateDump::RegisterSummary(std::string label, SummaryLine line) {
+  int id = g_nextId++;
+  Entries().push_back({id, std::move(label), {}, std::move(line)});
+  return Registration(id);
+}
+
+std::vector<std::string> StateDump::SummaryLines() {
+  std::vector<std::string> out;
+  for (const Entry& e : Entries()) {
+    if (!e.summary) continue;
+    try {
+      out.push_back(e.key + ": " + e.summary());
+    } catch (const std::exception& ex) {
+      out.push_back(e.key + ": (error: " + ex.what() + ")");
+    }
+  }
+  return out;
 }
 
 void StateDump::Unregister(int id) {
@@ -48,7 +68,7 @@ void StateDump::Unregister(int id) {
 
 bool StateDump::Has(const std::string& key) {
   for (const Entry& e : Entries())
-    if (e.key == key) return true;
+    if (!e.summary && e.key == key) return true;
   return false;
 }
 
@@ -61,6 +81,7 @@ nlohmann::json StateDump::Collect() {
   }
   // Later registrations of a key win, so walk in registration order.
   for (const Entry& e : Entries()) {
+    if (e.summary) continue;
     try {
       out[e.key] = e.reporter ? e.reporter() : nlohmann::json();
     } catch (const std::exception& ex) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,12 @@ class StateDump {
   // A reporter that throws is reported as {"error": what} under its key.
   static nlohmann::json Collect();
   static bool WriteFile(const std::filesystem::path& path);
+
+  // A line for `stoker --summary` (e.g. "score 1234"), from whoever knows it at exit.
+  using SummaryLine = std::function<std::string()>;
+  [[nodiscard]] static Registration RegisterSummary(std::string label, SummaryLine line);
+  // "label: text" for every registered line, in registration order.
+  static std::vector<std::string> SummaryLines();
 
  private:
   friend class Registration;
