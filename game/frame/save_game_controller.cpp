@@ -1,0 +1,160 @@
+#include "game/frame/save_game_controller.h"
+
+#include <system_error>
+
+#include "engine/core/runtime.h"
+#include "engine/platform/app.h"
+#include "engine/platform/files.h"
+#include "game/debug/debug.h"
+#include "game/frame/save_game_format.h"
+
+namespace game {
+namespace fs = std::filesystem;
+namespace {
+
+// A save is a couple of kilobytes; anything far larger is not ours.
+constexpr std::size_t kMaxSaveBytes = 1u << 20;
+constexpr std::string_view kUnreadableSuffix = ".unreadable";
+constexpr std::string_view kTemporaryInfix = ".tmp";
+
+SaveGameController::FileWriter& Writer() {
+  static SaveGameController::FileWriter writer;
+  return writer;
+}
+
+}  // namespace
+
+fs::path SaveGameController::SaveFilePath() {
+  return engine::DataFolder() / kSaveFileName;
+}
+
+fs::path SaveGameController::UnreadableFilePath() {
+  return engine::DataFolder() / (std::string(kSaveFileName) + std::string(kUnreadableSuffix));
+}
+
+void SaveGameController::SetFileWriter(FileWriter writer) {
+  Writer() = std::move(writer);
+}
+
+void SaveGameController::Awake() {
+  if (instance_ && instance_ != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  engine::DontDestroyOnLoad(gameObject());
+  LoadGame();
+}
+
+void SaveGameController::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void SaveGameController::SaveGame() {
+  if (_hacked) return;
+  if (_writesBlocked) return;  // reported when the block was set
+  _saveGameData.Version = engine::AppVersion();
+  WriteFile(SerializeWithDigest(_saveGameData));
+}
+
+bool SaveGameController::WriteFile(const std::string& text) {
+  const fs::path path = SaveFilePath();
+  std::string error;
+  const bool ok =
+      Writer() ? Writer()(path, text, &error) : engine::WriteTextFileAtomic(path, text, &error);
+  if (!ok && !_writeFailing) {
+    Debug::LogError("SaveGameController: GameData.dat could not be written (" + error +
+                    "); the previous file is kept. Further failures are not reported until a save "
+                    "succeeds.");
+  } else if (ok && _writeFailing) {
+    Debug::Log("SaveGameController: GameData.dat is written again.");
+  }
+  _writeFailing = !ok;
+  return ok;
+}
+
+void SaveGameController::LoadGame() {
+  const fs::path path = SaveFilePath();
+  if (!engine::FileExists(path)) {
+    if (_eraseDepth > 0) return;  // a new save that could not be written stays in memory
+    EraseGame();
+    return;
+  }
+  RemoveStaleTemporaryFiles(path);
+
+  _saveGameData = {};
+  std::string error;
+  auto text = engine::ReadTextFile(path, &error, kMaxSaveBytes);
+  if (!text) {
+    HandleUnreadableFile(path, "cannot be read: " + error);
+    return;
+  }
+  auto parsed = ParseSaveGameData(*text, &error);
+  if (!parsed) {
+    HandleUnreadableFile(path, "is not a valid save: " + error);
+    return;
+  }
+  _saveGameData = std::move(parsed->data);
+  for (const auto& w : parsed->warnings) Debug::LogWarning("SaveGameController: GameData.dat " + w);
+
+  if (SaveDigest(*text) != _saveGameData.HashOfContents) {
+    if (!_hacked)
+      Debug::LogWarning(
+          "SaveGameController: GameData.dat failed its digest check; it is used as it is "
+          "and not written again during this run.");
+    _hacked = true;
+  }
+  // An update offers the rate prompt again; the new version reaches the file with the
+  // next save.
+  if (_saveGameData.Version != engine::AppVersion()) _saveGameData.UIRateGameEnabled = true;
+}
+
+void SaveGameController::EraseGame() {
+  _saveGameData = {};
+  ++_eraseDepth;
+  SaveGame();
+  const bool written = !_hacked && !_writesBlocked && !_writeFailing;
+  // Reading back a file we could not write would bring back the save just erased.
+  if (written || _hacked) LoadGame();
+  --_eraseDepth;
+}
+
+void SaveGameController::HandleUnreadableFile(const fs::path& path, const std::string& reason) {
+  _saveGameData = {};
+  if (_eraseDepth > 0) {
+    // The file we have just written does not read back; keep the new save in memory rather
+    // than go round again.
+    Debug::LogError("SaveGameController: the new GameData.dat " + reason +
+                    "; playing on a new save.");
+    return;
+  }
+  const fs::path aside = path.string() + std::string(kUnreadableSuffix);
+  std::error_code ec;
+  fs::rename(path, aside, ec);  // replaces an older .unreadable: the newest one is kept
+  if (ec) {
+    _writesBlocked = true;
+    Debug::LogError("SaveGameController: GameData.dat " + reason +
+                    ", and it could not be kept aside (" + ec.message() +
+                    "). It is left untouched; this run plays on a new save that is not "
+                    "written.");
+    return;
+  }
+  Debug::LogWarning("SaveGameController: GameData.dat " + reason + ". It is kept as GameData.dat" +
+                    std::string(kUnreadableSuffix) + " and replaced by a new save.");
+  EraseGame();
+}
+
+void SaveGameController::RemoveStaleTemporaryFiles(const fs::path& path) {
+  // A write cut off between its temporary file and the rename leaves that file behind.
+  const std::string prefix = path.filename().string() + std::string(kTemporaryInfix);
+  std::error_code ec;
+  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+      std::error_code removeError;
+      fs::remove(it->path(), removeError);
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,452 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/crypto/sha256.h"
+#include "engine/platform/app.h"
+#include "engine/platform/files.h"
+#include "game/frame/save_game_controller.h"
+#include "game/frame/save_game_format.h"
+#include "tests/game/frame/temp_folder.h"
+
+using game::SaveGameController;
+using game::SaveGameData;
+using ::testing::HasSubstr;
+
+namespace {
+
+// One app run: a runtime with the save store on a scene object. Destroying it ends the run.
+struct AppRun {
+  engine::Runtime runtime{{.headless = true}};
+  SaveGameController* store = nullptr;
+  AppRun() { store = runtime.CreateObject("Save Game")->AddComponent<SaveGameController>(); }
+  SaveGameData& data() { return store->SaveGameData(); }
+};
+
+class SaveGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(engine::SetDataFolder(folder.path()));
+    listener = engine::AddLogListener([this](const engine::LogEntry& e) {
+      if (e.level != engine::LogLevel::Info) log.emplace_back(e.message);
+    });
+  }
+  void TearDown() override {
+    run.reset();
+    engine::RemoveLogListener(listener);
+    SaveGameController::SetFileWriter({});
+    engine::ResetAppServices();
+  }
+
+  // Ends the current app run (if any) and starts a new one on the same data folder.
+  AppRun& Restart() {
+    run.reset();
+    run = std::make_unique<AppRun>();
+    return *run;
+  }
+  std::string SaveText() const { return test::ReadFile(SaveGameController::SaveFilePath()); }
+  int LogLinesWith(std::string_view what) const {
+    int n = 0;
+    for (const auto& l : log) n += l.find(what) != std::string::npos;
+    return n;
+  }
+
+  test::TempFolder folder;
+  std::unique_ptr<AppRun> run;
+  std::vector<std::string> log;
+  int listener = 0;
+};
+
+// A save text with just these keys, carrying a correct digest.
+std::string SignedText(const std::string& keys) {
+  std::string cut = "{\n" + keys + "\n  \"HashOfContents";
+  return cut + "\": \"" + engine::crypto::Sha256Hex(cut) + "\"\n}\n";
+}
+
+TEST(SaveGameFormat, DigestCutEndsAtTheLastKeyName) {
+  struct Case {
+    const char* text;
+    const char* cut;
+  } cases[] = {
+      {R"({"A": 1, "HashOfContents": "x"})", R"({"A": 1, "HashOfContents)"},
+      // the last occurrence counts, wherever the name also appears
+      {R"({"V": "HashOfContents", "HashOfContents": ""})",
+       R"({"V": "HashOfContents", "HashOfContents)"},
+      // no name, or the name only at the very start: the whole text
+      {R"({"A": 1})", R"({"A": 1})"},
+      {R"(HashOfContents and more)", R"(HashOfContents and more)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(game::SaveDigestCut(c.text), c.cut) << c.text;
+}
+
+TEST(SaveGameFormat, NewSaveHasEveryKeyInOrderWithItsNewSaveValue) {
+  SaveGameData fresh;
+  const std::string text = game::SerializeWithDigest(fresh);
+  const auto json = nlohmann::ordered_json::parse(text);
+  const std::vector<std::string> expectedKeys = {"Version",
+                                                 "Score",
+                                                 "HighScore",
+                                                 "GamePlayCounter",
+                                                 "GameOverScoreList",
+                                                 "AlphaModifier",
+                                                 "BackgroundMusicEnabled",
+                                                 "SoundEffectsEnabled",
+                                                 "BackgroundMusicVolume",
+                                                 "SoundEffectsVolume",
+                                                 "VibrateEnabled",
+                                                 "TutorialEnabled",
+                                                 "CrossPromotionUsedPidList",
+                                                 "AgeRangeType",
+                                                 "CCPAComplianceEnabled",
+                                                 "UIRateGameEnabled",
+                                                 "UIRateGameNextShowTime",
+                                                 "Coin",
+                                                 "CurrentEquippedShopItem",
+                                                 "OwnShopItemArray",
+                                                 "CurrentMissionType",
+                                                 "MissionCounterArray",
+                                                 "MissionClaimedCounterArray",
+                                                 "AdsEnabled",
+                                                 "AdsDelayCounter",
+                                                 "AdsTemporarilyDisabled",
+                                                 "AdsTemporarilyDisabledTimeLeft",
+                                                 "HashOfContents"};
+  std::vector<std::string> keys;
+  for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, expectedKeys);
+
+  EXPECT_EQ(json["BackgroundMusicVolume"], 1.0);
+  EXPECT_EQ(json["AgeRangeType"], 0);
+  EXPECT_EQ(json["UIRateGameEnabled"], true);
+  EXPECT_EQ(json["AdsDelayCounter"], 1);
+  EXPECT_EQ(json["AdsTemporarilyDisabledTimeLeft"], "03/27/2001 04:13:10 PM");
+  ASSERT_EQ(json["OwnShopItemArray"].size(), 50u);
+  EXPECT_EQ(json["OwnShopItemArray"][0], true);
+  EXPECT_EQ(json["OwnShopItemArray"][1], false);
+  EXPECT_EQ(json["MissionCounterArray"], nlohmann::ordered_json(std::vector<int>(50, 0)));
+  EXPECT_EQ(json["HashOfContents"], game::SaveDigest(text));
+  EXPECT_EQ(json["HashOfContents"].get<std::string>().size(), 64u);
+  // Pretty-printed: one key per line.
+  EXPECT_THAT(text, HasSubstr("{\n  \"Version\": \"\",\n  \"Score\": 0,\n"));
+}
+
+TEST(SaveGameFormat, FloatsAndStringsReadBackExactly) {
+  const float volumes[] = {0.3f, 1.f, 0.f, 1e-5f, 0.1f + 0.2f, 0.7071068f, 123456.79f};
+  for (float v : volumes) {
+    SaveGameData d;
+    d.SoundEffectsVolume = v;
+    d.Version = "1.2 \"beta\"\n\\ \x01 caf\xC3\xA9";
+    std::string error;
+    auto back = game::ParseSaveGameData(game::SerializeSaveGameData(d), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(std::memcmp(&back->data.SoundEffectsVolume, &v, sizeof v), 0) << v;
+    EXPECT_EQ(back->data.Version, d.Version);
+  }
+  SaveGameData d;
+  d.SoundEffectsVolume = 0.3f;
+  EXPECT_THAT(game::SerializeSaveGameData(d), HasSubstr("\"SoundEffectsVolume\": 0.3,\n"));
+  EXPECT_THAT(game::SerializeSaveGameData(d), HasSubstr("\"BackgroundMusicVolume\": 1.0,\n"));
+  // Bytes that are not UTF-8 must not make the file unreadable to ourselves.
+  d.Version = "bad \xFF\xC3 end";
+  EXPECT_TRUE(game::ParseSaveGameData(game::SerializeSaveGameData(d), nullptr));
+}
+
+TEST_F(SaveGameTest, MissingFileIsCreatedAtOnceAndInstanceIsSingle) {
+  AppRun& app = Restart();
+  EXPECT_EQ(SaveGameController::Instance(), app.store);
+  EXPECT_TRUE(engine::FileExists(SaveGameController::SaveFilePath()));
+  EXPECT_FALSE(app.store->Hacked());
+  EXPECT_EQ(app.data().Version, engine::AppVersion());
+
+  app.data().Coin = 5;
+  auto* second = app.runtime.CreateObject("Second")->AddComponent<SaveGameController>();
+  app.runtime.Frame();  // the copy's object goes at the end of the frame
+  EXPECT_EQ(SaveGameController::Instance(), app.store);
+  EXPECT_EQ(app.runtime.FindObject("Second"), nullptr);
+  EXPECT_EQ(app.data().Coin, 5);
+  (void)second;
+}
+
+TEST_F(SaveGameTest, SavingTwiceAndReloadingGiveTheSameBytes) {
+  AppRun& app = Restart();
+  auto& d = app.data();
+  d.Coin = 1234;
+  d.HighScore = 987;
+  d.GameOverScoreList = {40, 12, 7};
+  d.BackgroundMusicVolume = 0.35f;
+  d.SoundEffectsVolume = 0.1f;
+  d.UIRateGameNextShowTime = 638'400'000'000'000'000;
+  d.OwnShopItemArray[7] = true;
+  d.MissionCounterArray[2] = 300;
+  d.CurrentMissionType = game::MissionType::Mission3;
+  d.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
+  app.store->SaveGame();
+  const std::string first = SaveText();
+  app.store->SaveGame();
+  EXPECT_EQ(SaveText(), first);
+
+  AppRun& next = Restart();
+  EXPECT_FALSE(next.store->Hacked());
+  EXPECT_EQ(next.data(), d);
+  next.store->SaveGame();
+  EXPECT_EQ(SaveText(), first);
+}
+
+TEST_F(SaveGameTest, DigestCoversTheTextUpToTheHashKeyName) {
+  Restart().data().Coin = 40;
+  run->store->SaveGame();
+  const std::string good = SaveText();
+  const std::string digest = run->data().HashOfContents;
+
+  auto replace = [&](std::string from, std::string to) {
+    std::string t = good;
+    auto at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return t.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    bool hacked;
+  } cases[] = {
+      {"untouched", good, false},
+      {"space before the hash key", replace("  \"HashOfContents\"", "   \"HashOfContents\""), true},
+      {"a value changed", replace("\"Coin\": 40", "\"Coin\": 4000"), true},
+      {"white space around the stored value",
+       replace("\"HashOfContents\": \"" + digest + "\"",
+               "\"HashOfContents\"  :\n\t \"" + digest + "\"   "),
+       false},
+      {"white space after the closing brace", good + "\n\n  \n", false},
+      {"digest in capitals",
+       replace(digest,
+               [&] {
+                 std::string up = digest;
+                 for (char& c : up)
+                   c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                 return up;
+               }()),
+       true},
+      {"no hash key at all", replace(",\n  \"HashOfContents\": \"" + digest + "\"", ""), true},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(SaveGameController::SaveFilePath(), c.text);
+    AppRun& app = Restart();
+    EXPECT_EQ(app.store->Hacked(), c.hacked) << c.what;
+    EXPECT_EQ(app.data().Coin, c.what == std::string("a value changed") ? 4000 : 40) << c.what;
+  }
+}
+
+TEST_F(SaveGameTest, TamperedFileIsUsedButNeverWritten) {
+  Restart().data().Coin = 50;
+  run->store->SaveGame();
+  std::string text = SaveText();
+  text.replace(text.find("\"Coin\": 50"), 10, "\"Coin\": 5000");
+  test::WriteFile(SaveGameController::SaveFilePath(), text);
+
+  AppRun& app = Restart();
+  ASSERT_TRUE(app.store->Hacked());
+  EXPECT_EQ(app.data().Coin, 5000);
+  app.data().Coin = 1;
+  app.store->SaveGame();
+  app.data().ResetGame();
+  app.store->SaveGame();
+  app.store->EraseGame();
+  EXPECT_TRUE(app.store->Hacked());
+  EXPECT_EQ(SaveText(), text);
+
+  AppRun& after = Restart();
+  EXPECT_TRUE(after.store->Hacked());
+  EXPECT_EQ(after.data().Coin, 5000);
+  EXPECT_EQ(SaveText(), text);
+}
+
+TEST_F(SaveGameTest, UnusableFileIsKeptAsideAndReplacedByANewSave) {
+  const std::string cases[] = {
+      "",
+      "{\"Coin\": 12, \"Score\":",
+      "[1, 2, 3]",
+      "{\"Coin\": \"a lot\"}",
+      "{\"OwnShopItemArray\": [true, 1]}",
+      "{\"UIRateGameNextShowTime\": 1.5}",
+      std::string(1536 * 1024, ' ') + "{}",  // far larger than any save
+  };
+  for (const auto& bad : cases) {
+    log.clear();
+    test::WriteFile(SaveGameController::SaveFilePath(), bad);
+    AppRun& app = Restart();
+    const std::string what = bad.substr(0, 40);
+    EXPECT_FALSE(app.store->Hacked()) << what;
+    EXPECT_EQ(app.data().Coin, 0) << what;
+    EXPECT_EQ(test::ReadFile(SaveGameController::UnreadableFilePath()), bad) << what;
+    EXPECT_EQ(LogLinesWith("GameData.dat.unreadable"), 1) << what;
+
+    // The replacement is a clean save that loads without complaint.
+    log.clear();
+    AppRun& next = Restart();
+    EXPECT_FALSE(next.store->Hacked()) << what;
+    EXPECT_TRUE(log.empty()) << what << ": " << (log.empty() ? "" : log.front());
+  }
+}
+
+TEST_F(SaveGameTest, UnusableFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  const std::string bad = "{ broken";
+  test::WriteFile(SaveGameController::SaveFilePath(), bad);
+  // A folder in the way makes the move aside fail.
+  std::filesystem::create_directories(SaveGameController::UnreadableFilePath() / "in the way");
+
+  AppRun& app = Restart();
+  app.data().Coin = 3;
+  app.store->SaveGame();
+  EXPECT_EQ(SaveText(), bad);
+  EXPECT_EQ(LogLinesWith("left untouched"), 1);
+}
+
+TEST_F(SaveGameTest, InterruptedWriteLeavesTheOldFileLoadable) {
+  Restart().data().Coin = 7;
+  run->store->SaveGame();
+  const std::string before = SaveText();
+
+  // The write dies after its temporary file is complete, before the rename.
+  SaveGameController::SetFileWriter(
+      [](const std::filesystem::path& path, std::string_view text, std::string* error) {
+        test::WriteFile(path.string() + ".tmp-interrupted", text);
+        *error = "power lost";
+        return false;
+      });
+  run->data().Coin = 8;
+  run->store->SaveGame();
+  EXPECT_TRUE(run->store->LastSaveFailed());
+  EXPECT_EQ(SaveText(), before);
+
+  SaveGameController::SetFileWriter({});
+  AppRun& app = Restart();
+  EXPECT_FALSE(app.store->Hacked());
+  EXPECT_EQ(app.data().Coin, 7);
+  EXPECT_FALSE(std::filesystem::exists(folder / "GameData.dat.tmp-interrupted"));
+}
+
+TEST_F(SaveGameTest, WriteFailureKeepsTheOldFileAndIsReportedOnce) {
+  Restart().data().Coin = 2;
+  run->store->SaveGame();
+  const std::string before = SaveText();
+
+  bool full = true;
+  SaveGameController::SetFileWriter(
+      [&](const std::filesystem::path& path, std::string_view text, std::string* error) {
+        if (!full) return engine::WriteTextFileAtomic(path, text, error);
+        *error = "No space left on device";
+        return false;
+      });
+  run->data().Coin = 3;
+  run->store->SaveGame();
+  run->store->SaveGame();
+  EXPECT_EQ(SaveText(), before);
+  EXPECT_EQ(LogLinesWith("No space left on device"), 1);
+
+  full = false;
+  run->store->SaveGame();
+  EXPECT_FALSE(run->store->LastSaveFailed());
+  EXPECT_EQ(game::ParseSaveGameData(SaveText(), nullptr)->data.Coin, 3);
+
+  full = true;
+  run->store->SaveGame();
+  EXPECT_EQ(LogLinesWith("No space left on device"), 2);  // a new failure after a success
+}
+
+TEST_F(SaveGameTest, MissingKeysTakeTheirNewSaveValues) {
+  const std::string text = SignedText(
+      "  \"Coin\": 12,\n"
+      "  \"OwnShopItemArray\": [true, true],\n"
+      "  \"CurrentMissionType\": 99,\n");
+  test::WriteFile(SaveGameController::SaveFilePath(), text);
+
+  AppRun& app = Restart();
+  EXPECT_FALSE(app.store->Hacked());
+  SaveGameData expected;
+  expected.Coin = 12;
+  expected.OwnShopItemArray[1] = true;  // the short array keeps what it has
+  expected.HashOfContents = app.data().HashOfContents;
+  EXPECT_EQ(app.data(), expected);  // an unknown mission falls back to the first
+  EXPECT_EQ(LogLinesWith("OwnShopItemArray"), 1);
+  EXPECT_EQ(LogLinesWith("CurrentMissionType"), 1);
+}
+
+TEST_F(SaveGameTest, AnUpdateOffersTheRatePromptAgain) {
+  engine::SetAppVersion("1.0");
+  Restart().data().UIRateGameEnabled = false;
+  run->store->SaveGame();
+
+  engine::SetAppVersion("1.1");
+  AppRun& app = Restart();
+  EXPECT_TRUE(app.data().UIRateGameEnabled);
+  EXPECT_EQ(app.data().Version, "1.0");
+  EXPECT_THAT(SaveText(), HasSubstr("\"UIRateGameEnabled\": false"));
+  app.store->SaveGame();
+  EXPECT_THAT(SaveText(), HasSubstr("\"Version\": \"1.1\""));
+  EXPECT_THAT(SaveText(), HasSubstr("\"UIRateGameEnabled\": true"));
+}
+
+TEST_F(SaveGameTest, EraseGameWritesAndReloadsANewSave) {
+  AppRun& app = Restart();
+  app.data().Coin = 99;
+  app.data().MissionCounterArray[5] = 3;
+  app.store->SaveGame();
+  app.store->EraseGame();
+  SaveGameData expected;
+  expected.Version = engine::AppVersion();
+  expected.HashOfContents = app.data().HashOfContents;
+  EXPECT_EQ(app.data(), expected);
+  EXPECT_EQ(Restart().data(), expected);
+}
+
+TEST(SaveGameData, ResetGameKeepsVersionRatePromptAdsAndDigest) {
+  SaveGameData d;
+  d.Version = "0.9";
+  d.Score = d.HighScore = d.GamePlayCounter = d.Coin = 5;
+  d.GameOverScoreList = {3};
+  d.CrossPromotionUsedPidList = {8};
+  d.AlphaModifier = 0.5f;
+  d.BackgroundMusicEnabled = d.SoundEffectsEnabled = d.VibrateEnabled = d.TutorialEnabled = false;
+  d.BackgroundMusicVolume = d.SoundEffectsVolume = 0.2f;
+  d.AgeRangeType = game::AgeRangeType::ThirteenToSeventeen;
+  d.CCPAComplianceEnabled = true;
+  d.UIRateGameEnabled = false;
+  d.UIRateGameNextShowTime = 77;
+  d.CurrentEquippedShopItem = 4;
+  d.OwnShopItemArray.fill(true);
+  d.CurrentMissionType = game::MissionType::Mission9;
+  d.MissionCounterArray.fill(2);
+  d.MissionClaimedCounterArray.fill(1);
+  d.AdsEnabled = false;
+  d.AdsDelayCounter = 0;
+  d.AdsTemporarilyDisabled = true;
+  d.AdsTemporarilyDisabledTimeLeft = "01/01/2030 01:00:00 AM";
+  d.HashOfContents = "abc";
+
+  std::vector<std::string> steps;
+  game::SaveGameResetSteps() = {
+      .ResetAllMissionsAndStartAtFirstMission = [&] { steps.push_back("missions"); },
+      .EquipShopItem = [&] { steps.push_back("equip"); }};
+  d.ResetGame();
+  game::SaveGameResetSteps() = {};
+
+  SaveGameData expected;
+  expected.Version = "0.9";
+  expected.UIRateGameEnabled = false;
+  expected.UIRateGameNextShowTime = 77;
+  expected.AdsEnabled = false;
+  expected.AdsDelayCounter = 0;
+  expected.HashOfContents = "abc";
+  EXPECT_EQ(d, expected);
+  EXPECT_EQ(steps, (std::vector<std::string>{"missions", "equip"}));
+}
+
+}  // namespace
