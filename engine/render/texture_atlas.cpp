@@ -108,6 +108,8 @@ bool ReadFile(const fs::path& p, std::string& out) {
 struct Image {
   std::string name;
   int width = 0, height = 0;
+  // The part the art covers (a fraction of a pixel less than the raster at odd scales).
+  float usedWidth = 0.f, usedHeight = 0.f;
   std::vector<std::uint8_t> rgba;
   float pixelsPerUnit = 100.f;
   Vec2 pivot{0.5f, 0.5f};
@@ -247,14 +249,17 @@ class AtlasBuilder {
       // Never larger than a page: shrink the raster, the size in units stays.
       float fit = std::min(maxSide / (h.width * rasterScale), maxSide / (h.height * rasterScale));
       if (fit < 1.f) rasterScale *= fit;
-      int w = std::max(1, static_cast<int>(std::lround(h.width * rasterScale)));
-      int hh = std::max(1, static_cast<int>(std::lround(h.height * rasterScale)));
+      // The rasteriser scales uniformly (the smaller of the two fits) from the top-left, so
+      // the art covers exactly declared size x that scale; the rect keeps the fraction.
+      int w = std::max(1, static_cast<int>(std::ceil(h.width * rasterScale - 1e-3f)));
+      int hh = std::max(1, static_cast<int>(std::ceil(h.height * rasterScale - 1e-3f)));
+      rasterScale = std::min(w / h.width, hh / h.height);
       SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
       ok = FromSurface(IMG_LoadSizedSVG_RW(rw, w, hh), img);
       SDL_RWclose(rw);
       if (ok) {
-        // The raster may round: keep units exact from the declared width.
-        rasterScale = img.width / h.width;
+        img.usedWidth = std::min<float>(img.width, h.width * rasterScale);
+        img.usedHeight = std::min<float>(img.height, h.height * rasterScale);
         if (h.hasPivot) img.pivot = h.pivot;
         if (h.hasBorder) std::copy(h.border, h.border + 4, img.border);
       }
@@ -370,11 +375,12 @@ class AtlasBuilder {
     Sprite s;
     s.name = img.name;
     s.texture = img.page;
-    s.rect = {static_cast<float>(img.x), static_cast<float>(img.y), static_cast<float>(img.width),
-              static_cast<float>(img.height)};
+    float w = img.usedWidth > 0.f ? img.usedWidth : static_cast<float>(img.width);
+    float h = img.usedHeight > 0.f ? img.usedHeight : static_cast<float>(img.height);
+    s.rect = {static_cast<float>(img.x), static_cast<float>(img.y), w, h};
     s.uvMin = {img.x / static_cast<float>(page.width), img.y / static_cast<float>(page.height)};
-    s.uvMax = {(img.x + img.width) / static_cast<float>(page.width),
-               (img.y + img.height) / static_cast<float>(page.height)};
+    s.uvMax = {(img.x + w) / static_cast<float>(page.width),
+               (img.y + h) / static_cast<float>(page.height)};
     s.pivot = img.pivot;
     s.pixelsPerUnit = img.pixelsPerUnit;
     s.borderLeft = img.border[0];
