@@ -38,6 +38,13 @@ struct Vec2 {
     t = std::clamp(t, 0.f, 1.f);
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
+  // Moves current toward target by at most maxDelta, never past it.
+  static Vec2 MoveTowards(Vec2 current, Vec2 target, float maxDelta) {
+    Vec2 d = target - current;
+    float l = d.Length();
+    if (l <= maxDelta || l == 0.f) return target;
+    return current + d * (maxDelta / l);
+  }
   static Vec2 ClampMagnitude(Vec2 v, float max) {
     float l = v.Length();
     return l > max && l > 0.f ? v * (max / l) : v;
@@ -68,6 +75,12 @@ struct Vec3 {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
   }
   static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
+    Vec3 d = target - current;
+    float l = d.Length();
+    if (l <= maxDelta || l == 0.f) return target;
+    return current + d * (maxDelta / l);
+  }
 };
 constexpr Vec3 operator*(float s, Vec3 v) {
   return v * s;

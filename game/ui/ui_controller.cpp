@@ -4,19 +4,17 @@
 
 namespace game {
 
-UIController* UIController::Instance = nullptr;
-
 void UIController::Awake() {
-  if (Instance && Instance != this) {
+  if (instance_ && instance_ != this) {
     engine::Destroy(gameObject());
     return;
   }
-  Instance = this;
+  instance_ = this;
   if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
 }
 
 void UIController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (instance_ == this) instance_ = nullptr;
 }
 
 void UIController::PushUI(UIType activeUI) {

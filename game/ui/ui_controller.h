@@ -28,13 +28,18 @@ class UIController : public engine::Component {
     Info = 15,
   };
 
-  static UIController* Instance;
+  static UIController* Instance() { return instance_; }
 
   void Awake() override;
   void OnDestroy() override;
 
   void PushUI(UIType activeUI);
   void PopUI();
+
+  // Navigation the run asks for when it ends. Until the end screens are registered these
+  // only put the screen on the stack, so the run sees it as the screen on top.
+  void DisplayUIGameContinue() { PushUI(UIType::GameContinue); }
+  void DisplayUIGameOver() { PushUI(UIType::GameOver); }
 
   UIType ActiveUI() const { return _activeUI; }
   UIType PreviousUI() const { return _previousUI; }
@@ -46,6 +51,7 @@ class UIController : public engine::Component {
   UIType _activeUI = UIType::Display;
   UIType _previousUI = UIType::Display;
   UIType _previouslyUsedUI = UIType::Display;
+  static inline UIController* instance_ = nullptr;
 };
 
 const char* UITypeName(UIController::UIType type);

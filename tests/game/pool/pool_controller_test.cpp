@@ -46,7 +46,7 @@ class PoolTest : public ::testing::Test {
 
 TEST_F(PoolTest, BuildsNamedInactiveObjectsUnderTheContainer) {
   PoolController* p = Build(3, true);
-  EXPECT_EQ(PoolController::Instance, p);
+  EXPECT_EQ(PoolController::Instance(), p);
   GameObject* container = rt.FindObject("Pool Controller/Coal Container");
   ASSERT_NE(container, nullptr);
   ASSERT_EQ(container->ChildCount(), 3);
@@ -125,7 +125,7 @@ TEST_F(PoolTest, SecondControllerDestroysItsOwnObject) {
   second->AddComponent<PoolController>();
   rt.Frame();
   EXPECT_FALSE(ref);
-  EXPECT_EQ(PoolController::Instance, first);
+  EXPECT_EQ(PoolController::Instance(), first);
 }
 
 }  // namespace

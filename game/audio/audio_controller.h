@@ -1,0 +1,74 @@
+#pragma once
+// Background music as an endless playlist and sound effects as one-shots on a small,
+// growing set of sources. Loudness lives on the mixer's two parameters, so a whole category
+// can be silenced at once (options, ads, the age gate). Nothing plays while the age gate is
+// the screen on top.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/component.h"
+#include "game/frame/audio_asset.h"
+#include "game/frame/data_enums.h"
+
+namespace game {
+
+class AudioController : public engine::Component {
+ public:
+  using BackgroundMusicType = game::BackgroundMusicType;
+  using SoundEffectType = game::SoundEffectType;
+
+  static AudioController* Instance() { return instance_; }
+
+  float _waitTimeSinceSceneLoad = 0.01f;
+  BackgroundMusicType _firstBackgroundMusicToPlay = BackgroundMusicType::BackgroundMusic1;
+  // With the options screen's slider layout the saved volumes count; with its on/off
+  // buttons the saved flags count.
+  bool _useSavedVolumes = true;
+
+  explicit AudioController(const AudioAsset* asset = nullptr) : _audioAsset(asset) {}
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void PlayBackgroundMusic(BackgroundMusicType type);
+  void PlayBackgroundMusicAndStopOthers(BackgroundMusicType type);
+  void StopBackgroundMusic(BackgroundMusicType type);
+  void StopAllBackgroundMusic();
+  void StopAllBackgroundMusicExcept(BackgroundMusicType type);
+  void SetBackgroundMusicVolume(float volume);
+  void SetSoundEffectsVolume(float volume);
+  void PlaySoundEffect(SoundEffectType type);
+  void StopAudio();
+  void SetAudioToNormalValue();
+
+  BackgroundMusicType FirstBackgroundMusicToPlay() const { return _firstBackgroundMusicToPlay; }
+  BackgroundMusicType CurrentBackgroundMusicType() const { return _currentBackgroundMusicType; }
+  int PlayingBackgroundMusicIndex() const { return _playingBackgroundMusicIndex; }
+  const std::vector<engine::AudioSource*>& SoundEffectSources() const {
+    return _soundEffectsAudioSourceList;
+  }
+  const std::vector<engine::AudioSource*>& MusicSources() const {
+    return _backgroundMusicAudioSourceList;
+  }
+
+  // The decibel value a 0..1 volume maps to (volume^e, floored at 0.0001, in dB).
+  static float VolumeToDecibels(float volume);
+
+ private:
+  bool IsBackgroundMusicPlaying() const;
+  bool PrivacyOnTop() const;
+  engine::AudioMixerGroup* Group(const std::string& name) const;
+  std::shared_ptr<engine::AudioClip> Clip(const std::string& file) const;
+
+  static inline AudioController* instance_ = nullptr;
+  const AudioAsset* _audioAsset;
+  BackgroundMusicType _currentBackgroundMusicType = BackgroundMusicType::BackgroundMusic1;
+  int _playingBackgroundMusicIndex = 0;
+  std::vector<engine::AudioSource*> _backgroundMusicAudioSourceList;
+  std::vector<engine::AudioSource*> _soundEffectsAudioSourceList;
+  std::vector<std::shared_ptr<engine::AudioClip>> effectClips_;  // by SoundEffectType
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// Named analytics events. Each event is appended to the local analytics log.
+#include <string_view>
+
+#include "engine/analytics/analytics_sink.h"
+#include "engine/core/component.h"
+
+namespace game {
+
+class AnalyticsController : public engine::Component {
+ public:
+  static AnalyticsController* Instance() { return instance_; }
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Sends an event through the instance; nothing happens when there is none.
+  static void CustomEvent(std::string_view name);
+
+ private:
+  engine::AnalyticsSink sink_;
+  static inline AnalyticsController* instance_ = nullptr;
+};
+
+}  // namespace game

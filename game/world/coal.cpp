@@ -1,0 +1,76 @@
+#include "game/world/coal.h"
+
+#include "engine/physics/physics.h"
+#include "engine/time/time.h"
+#include "game/audio/audio_controller.h"
+#include "game/pool/pool_controller.h"
+#include "game/ui/ui_tutorial.h"
+#include "game/world/player_controller.h"
+#include "game/world/train_controller.h"
+#include "game/world/world_controller.h"
+
+namespace game {
+
+void Coal::Awake() {
+  body_ = GetComponent<engine::Rigidbody2D>();
+}
+
+void Coal::Setup() {
+  _isBeingCarried = false;
+  _currentVelocity = {};
+  if (body_) body_->SetVelocity({});
+}
+
+void Coal::SetCarriedState(bool carried) {
+  _isBeingCarried = carried;
+  _currentVelocity = {};
+}
+
+void Coal::ApplyForce(engine::Vec3 force) {
+  _currentVelocity = {force.x, force.y};
+}
+
+void Coal::ResetVelocity() {
+  _currentVelocity = {};
+  if (body_) body_->SetVelocity({});
+}
+
+void Coal::FixedUpdate() {
+  if (!body_) return;
+  if (_isBeingCarried) {
+    _currentVelocity = {};
+    body_->SetVelocity({});
+    return;
+  }
+  TrainController* train = TrainController::Instance();
+  engine::Vec2 drift = train ? train->TrainVelocity() : engine::Vec2{};
+  body_->SetVelocity(drift + _currentVelocity);
+  if (_currentVelocity.x != 0.f || _currentVelocity.y != 0.f)
+    _currentVelocity =
+        engine::Vec2::MoveTowards(_currentVelocity, {}, 10.f * engine::Time::DeltaTime());
+}
+
+void Coal::ReturnToPool() {
+  Setup();
+  if (UITutorial::TutorialInProgress()) {
+    if (WorldController* world = WorldController::Instance()) world->UsedTutorialCoal();
+    return;
+  }
+  if (PoolController* pools = PoolController::Instance())
+    pools->ReturnPooledObject(PoolType::Coal, gameObject());
+}
+
+void Bucket::OnTriggerEnter2D(engine::Collider2D& other) {
+  Coal* coal = other.gameObject()->GetComponent<Coal>();
+  if (!coal) return;
+  engine::Vec3 at = coal->transform().Position();
+  if (TrainController* train = TrainController::Instance()) train->IncreaseHealth(coal->Value());
+  coal->ReturnToPool();
+  if (PlayerController* player = PlayerController::Instance()) player->ResetCurrentCoal();
+  if (AudioController* audio = AudioController::Instance())
+    audio->PlaySoundEffect(SoundEffectType::CoalInBucket);
+  if (PoolController* pools = PoolController::Instance())
+    pools->PlayParticleSystemAtLocation(PoolParticleType::CoalParticle, at);
+}
+
+}  // namespace game

@@ -1,0 +1,234 @@
+#include "game/world/enemy.h"
+
+#include <cmath>
+
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
+#include "game/audio/audio_controller.h"
+#include "game/frame/game_controller.h"
+#include "game/pool/pool_controller.h"
+#include "game/steering/steering.h"
+#include "game/ui/ui_tutorial.h"
+#include "game/util/random_extension.h"
+#include "game/world/player_controller.h"
+#include "game/world/train_controller.h"
+#include "game/world/world_controller.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+constexpr int kTrainLayer = 11;
+constexpr int kPlayerLayer = 10;
+
+PoolType PoolOf(EnemyType t) {
+  switch (t) {
+    case EnemyType::Speedy:
+      return PoolType::SpeedyEnemy;
+    case EnemyType::Tanky:
+      return PoolType::TankyEnemy;
+    default:
+      return PoolType::RegularEnemy;
+  }
+}
+}  // namespace
+
+// --- enemy --------------------------------------------------------------------------------
+
+void Enemy::Awake() {
+  body_ = GetComponent<engine::Rigidbody2D>();
+  animator_ = GetComponentInChildren<engine::Animator>(true);
+  sprite_ = GetComponent<engine::SpriteRenderer>();
+  _steeringBehaviour = GetComponent<Steering>();
+  _arriveSteeringBehaviour = GetComponent<ArriveSteering>();
+  _fleeSteeringBehaviour = GetComponent<FleeSteering>();
+  if (gameObject()->ChildCount() > 0) _myMelee = gameObject()->Child(0)->GetComponent<EnemyMelee>();
+  _currentHealth = _maxHealth;
+}
+
+void Enemy::Setup(engine::Transform* chaseTransform, engine::Transform* fleeFromTransform,
+                  float stoppingDistance) {
+  if (body_) body_->SetVelocity({});
+  _externalVelocity = {};
+  _currentHealth = _maxHealth;
+  SetChaseTarget(chaseTransform);
+  SetFleeTarget(fleeFromTransform);
+  if (_arriveSteeringBehaviour) _arriveSteeringBehaviour->SetStoppingDistance(stoppingDistance);
+  _lastTargetCollisionPosition = {};
+  if (_myMelee) _myMelee->Activate(false);
+}
+
+void Enemy::SetChaseTarget(engine::Transform* target) {
+  _chaseTarget = target;
+  if (_arriveSteeringBehaviour) _arriveSteeringBehaviour->SetChaseTarget(target);
+}
+
+void Enemy::SetFleeTarget(engine::Transform* target) {
+  _fleeTarget = target;
+  if (_fleeSteeringBehaviour) _fleeSteeringBehaviour->SetFleeTarget(target);
+}
+
+void Enemy::CheckForForcedReachedTarget() {
+  if (!_steeringBehaviour) return;
+  _steeringBehaviour->SetForcedReachedGoal(
+      Vec3::Distance(transform().Position(), _lastTargetCollisionPosition) <= 1.5f);
+}
+
+void Enemy::Update() {
+  if (_currentHealth > 0) {
+    if (_steeringBehaviour) {
+      _steeringBehaviour->DoSteeringBehaviour();
+      if (_steeringBehaviour->ReachedGoal() && _chaseTarget) {
+        Vec3 d = _chaseTarget->Position() - transform().Position();
+        transform().SetRotation(std::atan2(-d.x, d.y) * engine::kRad2Deg);
+      }
+    }
+    AnimateAndAttack();
+    return;
+  }
+  if (PoolController* pools = PoolController::Instance())
+    pools->PlayParticleSystemAtLocation(PoolParticleType::DeathParticle, transform().Position());
+  ReturnToPool();
+}
+
+void Enemy::AnimateAndAttack() {
+  const bool arrived = _steeringBehaviour && _steeringBehaviour->ReachedGoal();
+  auto in = [this](const char* s) { return animator_ && animator_->IsInState(s); };
+  auto fade = [this](const char* s) {
+    if (animator_) animator_->CrossFade(s, 0.f);
+  };
+  auto arm = [this](bool on) {
+    if (_myMelee) _myMelee->Activate(on);
+  };
+  if (!arrived) {
+    if (!in("Idle")) {
+      fade("Idle");
+      _windUpTimer = 0.f;
+      arm(false);
+    }
+    return;
+  }
+  if (_windUpTimer > _attackWindUpTime) {
+    if (in("Attack")) {
+      if (!animator_ || animator_->NormalizedTime() >= 1.f) _windUpTimer = 0.f;
+    } else {
+      fade("Attack");
+      arm(true);
+    }
+    return;
+  }
+  if (!in("WindUp")) {
+    fade("WindUp");
+    arm(false);
+  }
+  _windUpTimer += engine::Time::DeltaTime();
+}
+
+void Enemy::FixedUpdate() {
+  if (_externalVelocity.x != 0.f || _externalVelocity.y != 0.f || _externalVelocity.z != 0.f)
+    _externalVelocity = Vec3::MoveTowards(_externalVelocity, {}, 10.f * engine::Time::DeltaTime());
+  if (!body_) return;
+  if (_currentHealth <= 0) {
+    body_->SetVelocity({_externalVelocity.x, _externalVelocity.y});
+    return;
+  }
+  Vec3 steer = _steeringBehaviour ? _steeringBehaviour->Velocity() : Vec3{};
+  body_->SetVelocity({steer.x + _externalVelocity.x, steer.y + _externalVelocity.y});
+}
+
+void Enemy::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  if (_chaseTarget && collision.transform == _chaseTarget)
+    _lastTargetCollisionPosition = {collision.contactPoint.x, collision.contactPoint.y, 0.f};
+}
+
+void Enemy::OnCollisionExit2D(const engine::Collision2D& collision) {
+  if (_chaseTarget && collision.transform == _chaseTarget) _lastTargetCollisionPosition = {};
+}
+
+void Enemy::ReturnToPool() {
+  WorldController* world = WorldController::Instance();
+  PoolController* pools = PoolController::Instance();
+  if (UITutorial::TutorialInProgress()) {
+    if (world) world->IncreaseEnemyDestroyCounter();
+  } else if (RandomExtension::WeightedBool(0.3f) && pools) {
+    if (engine::GameObject* gear = pools->GetPooledObject(PoolType::Gear)) {
+      gear->SetParent(
+          world && world->WorldTransform() ? world->WorldTransform()->gameObject() : nullptr, true);
+      gear->transform().SetPosition(transform().Position());
+      gear->SetActive(true);
+    }
+  }
+  if (world) world->UpdateNumberOfEnemies(-1);
+  if (pools) pools->ReturnPooledObject(PoolOf(_enemyType), gameObject());
+}
+
+// --- melee --------------------------------------------------------------------------------
+
+void EnemyMelee::Awake() {}
+
+void EnemyMelee::Update() {
+  // Armed, the hit area jumps into reach, so each attack starts a fresh contact.
+  transform().SetLocalPosition(_active ? _hitPosition : _hitPosition * -3.f);
+}
+
+void EnemyMelee::OnTriggerEnter2D(engine::Collider2D& other) {
+  if (!_active) return;
+  engine::GameObject* o = other.gameObject();
+  if (o->Layer() == kTrainLayer) {
+    if (TrainController* train = TrainController::Instance()) train->TakeDamage(_damage);
+    if (AudioController* audio = AudioController::Instance())
+      audio->PlaySoundEffect(SoundEffectType::HitTrain);
+  } else if (o->Layer() == kPlayerLayer) {
+    Vec2 d = Vec2(o->transform().Position()) - Vec2(transform().Position());
+    Vec2 push = d.Normalized() * _playerKnockBackSpeed;
+    if (PlayerController* player = PlayerController::Instance())
+      player->AddVelocity({push.x, push.y, 0.f});
+    if (WorldController* world = WorldController::Instance()) world->DoHitPause(0.05f);
+    if (AudioController* audio = AudioController::Instance())
+      audio->PlaySoundEffect(SoundEffectType::HitEnemy);
+    if (PoolController* pools = PoolController::Instance()) {
+      Vec2 at = other.WorldCenter();
+      pools->PlayParticleSystemAtLocation(PoolParticleType::HitParticle, {at.x, at.y, 0.f});
+    }
+  }
+}
+
+// --- gear ---------------------------------------------------------------------------------
+
+void Gear::FixedUpdate() {
+  engine::Camera* cam = engine::Camera::Main();
+  Vec3 v = cam ? cam->WorldToViewportPoint(transform().Position()) : Vec3{0.5f, 0.5f, 0.f};
+  if (v.x > 0.f && v.x < 1.f && v.y > 0.f && v.y < 1.f) {
+    TrainController* train = TrainController::Instance();
+    Vec2 drift = train ? train->TrainVelocity() : Vec2{};
+    _currentVelocity = {drift.x, drift.y, 0.f};
+    transform().Translate(_currentVelocity * engine::Time::DeltaTime());
+  } else {
+    _currentVelocity = {};
+    ReturnToPool();
+  }
+}
+
+void Gear::OnTriggerEnter2D(engine::Collider2D& other) {
+  if (!other.gameObject()->GetComponent<PlayerController>()) return;
+  if (GameController* gc = GameController::Instance()) gc->AddCoin(1, 0.f);
+  if (AudioController* audio = AudioController::Instance())
+    audio->PlaySoundEffect(SoundEffectType::CollectGear);
+  if (PoolController* pools = PoolController::Instance()) {
+    Vec2 at = other.WorldCenter();
+    pools->PlayParticleSystemAtLocation(PoolParticleType::GearParticle, {at.x, at.y, 0.f});
+  }
+  ReturnToPool();
+}
+
+void Gear::ReturnToPool() {
+  if (PoolController* pools = PoolController::Instance())
+    pools->ReturnPooledObject(PoolType::Gear, gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,102 @@
+#pragma once
+// Enemies chase the train or the player with steering, wind up when they arrive and strike
+// with the EnemyMelee hit area on their first child. The player's swing knocks them back and
+// takes their health; a dead enemy bursts, goes back to its pool and may drop a gear.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "game/frame/data_enums.h"
+
+namespace engine {
+class Animator;
+class Rigidbody2D;
+class SpriteRenderer;
+class Collider2D;
+}  // namespace engine
+
+namespace game {
+
+class Steering;
+class ArriveSteering;
+class FleeSteering;
+class EnemyMelee;
+
+class Enemy : public engine::Component {
+ public:
+  using EnemyType = game::EnemyType;
+
+  EnemyType _enemyType = EnemyType::Regular;
+  int _maxHealth = 2;
+  float _attackWindUpTime = 0.8f;
+
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+  void OnCollisionExit2D(const engine::Collision2D& collision) override;
+
+  void Setup(engine::Transform* chaseTransform, engine::Transform* fleeFromTransform,
+             float stoppingDistance);
+  void SetChaseTarget(engine::Transform* target);
+  void SetFleeTarget(engine::Transform* target);
+  void AddVelocity(engine::Vec3 v) { _externalVelocity = v; }
+  void TakeDamage() { _currentHealth = std::max(0, _currentHealth - 1); }
+  void CheckForForcedReachedTarget();
+  void ReturnToPool();
+
+  EnemyType CurrentEnemyType() const { return _enemyType; }
+  engine::SpriteRenderer* Sprite() const { return sprite_; }
+  int CurrentHealth() const { return _currentHealth; }
+  float WindUpTimer() const { return _windUpTimer; }
+  engine::Vec3 ExternalVelocity() const { return _externalVelocity; }
+  EnemyMelee* Melee() const { return _myMelee; }
+  Steering* SteeringBehaviour() const { return _steeringBehaviour; }
+
+ private:
+  void AnimateAndAttack();
+
+  int _currentHealth = 2;
+  float _windUpTimer = 0.f;
+  engine::Transform* _chaseTarget = nullptr;
+  engine::Transform* _fleeTarget = nullptr;
+  engine::Vec3 _externalVelocity{};
+  engine::Vec3 _lastTargetCollisionPosition{};
+  Steering* _steeringBehaviour = nullptr;
+  ArriveSteering* _arriveSteeringBehaviour = nullptr;
+  FleeSteering* _fleeSteeringBehaviour = nullptr;
+  EnemyMelee* _myMelee = nullptr;
+  engine::Rigidbody2D* body_ = nullptr;
+  engine::Animator* animator_ = nullptr;
+  engine::SpriteRenderer* sprite_ = nullptr;
+};
+
+class EnemyMelee : public engine::Component {
+ public:
+  int _damage = 5;
+  float _playerKnockBackSpeed = 6.f;
+
+  void Awake() override;
+  void Update() override;
+  void OnTriggerEnter2D(engine::Collider2D& other) override;
+
+  bool IsActive() const { return _active; }
+  void Activate(bool active) { _active = active; }
+  // The armed local position; each enemy kind reaches as far as its arm.
+  void SetHitPosition(engine::Vec3 p) { _hitPosition = p; }
+
+ private:
+  bool _active = false;
+  engine::Vec3 _hitPosition{0.f, 1.f, 0.f};
+};
+
+// A gear dropped by a dead enemy: it drifts with the world and is worth one coin.
+class Gear : public engine::Component {
+ public:
+  void FixedUpdate() override;
+  void OnTriggerEnter2D(engine::Collider2D& other) override;
+  void ReturnToPool();
+
+ private:
+  engine::Vec3 _currentVelocity{};
+};
+
+}  // namespace game

@@ -1,0 +1,87 @@
+#include "game/world/train_controller.h"
+
+#include <algorithm>
+
+#include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
+#include "engine/ui/slider.h"
+#include "game/frame/asset_controller.h"
+#include "game/frame/save_game_controller.h"
+#include "game/world/barrier.h"
+#include "game/world/world_controller.h"
+
+namespace game {
+
+void TrainController::Awake() {
+  if (instance_ && instance_ != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  sprite_ = GetComponent<engine::SpriteRenderer>();
+  if (gameObject()->ChildCount() > 1)
+    _smokeStackParticle = gameObject()->Child(1)->GetComponent<engine::ParticleSystem>();
+}
+
+void TrainController::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void TrainController::Start() {
+  SetupHealthBar();
+  _trainSpeed = 0.f;
+}
+
+void TrainController::SetHealth(float value) {
+  _currentHealth = value;
+  if (_healthBar) _healthBar->SetValue(_currentHealth);
+}
+
+void TrainController::SetupHealthBar() {
+  if (_healthBar) _healthBar->SetRange(0.f, _maxHealth);
+  SetHealth(_maxHealth);
+}
+
+void TrainController::Update() {
+  WorldController* world = WorldController::Instance();
+  if (!world || !world->GamePlaying()) return;
+  if (_trainSpeed != _maxSpeed) _trainSpeed = _maxSpeed;
+  if (_currentHealth > 0.f)
+    SetHealth(engine::math::MoveTowards(_currentHealth, 0.f,
+                                        _healthDrainPerSecond * engine::Time::DeltaTime()));
+  if (_smokeStackParticle && !_smokeStackParticle->IsPlaying()) _smokeStackParticle->Play(true);
+}
+
+void TrainController::TakeDamage(int damage) {
+  SetHealth(std::max(0.f, _currentHealth - static_cast<float>(damage)));
+}
+
+void TrainController::IncreaseHealth(int value) {
+  SetHealth(std::min(_currentHealth + static_cast<float>(value), _maxHealth));
+}
+
+void TrainController::ResetTrain() {
+  SetupHealthBar();
+  if (_smokeStackParticle) _smokeStackParticle->Stop(true);
+  _trainSpeed = 0.f;
+}
+
+void TrainController::EquipShopItem() {
+  SaveGameController* save = SaveGameController::Instance();
+  AssetController* assets = AssetController::Instance();
+  if (!save || !assets || !sprite_) return;
+  auto item = static_cast<ShopItemType>(save->SaveGameData().CurrentEquippedShopItem);
+  if (const ShopItemData* data = assets->ShopItemAsset().ShopItemDictionary.Find(item))
+    sprite_->SetSprite(data->Sprite);
+}
+
+void TrainController::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  Barrier* barrier = collision.gameObject ? collision.gameObject->GetComponent<Barrier>() : nullptr;
+  if (!barrier) return;
+  TakeDamage(barrier->Damage());
+  barrier->ReturnToPool();
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+// The train: what the player protects. It stands still while the world drifts past at its
+// speed; its health drains while a run is live, falls when barriers and enemies hit it and
+// is refilled by coal delivered to its bucket. It wears the equipped shop item's look.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class ParticleSystem;
+class SpriteRenderer;
+class Slider;
+}  // namespace engine
+
+namespace game {
+
+class TrainController : public engine::Component {
+ public:
+  static TrainController* Instance() { return instance_; }
+
+  float _maxHealth = 100.f;
+  float _maxSpeed = 2.f;
+  float _healthDrainPerSecond = 0.75f;
+  engine::Vec2 _trainDirection{1.f, 0.f};
+  engine::Slider* _healthBar = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+  engine::Transform& TrainTransform() const { return transform(); }
+  float CurrentHealth() const { return _currentHealth; }
+  float MaxHealth() const { return _maxHealth; }
+  float TrainSpeed() const { return _trainSpeed; }
+  engine::Vec2 TrainVelocity() const { return _trainDirection * _trainSpeed; }
+
+  void TakeDamage(int damage);
+  void IncreaseHealth(int value);
+  void ResetTrain();
+  void EquipShopItem();
+  void SetupHealthBar();
+
+ private:
+  void SetHealth(float value);
+
+  static inline TrainController* instance_ = nullptr;
+  float _currentHealth = 100.f;
+  float _trainSpeed = 0.f;
+  engine::ParticleSystem* _smokeStackParticle = nullptr;
+  engine::SpriteRenderer* sprite_ = nullptr;
+};
+
+}  // namespace game

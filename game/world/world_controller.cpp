@@ -1,0 +1,484 @@
+#include "game/world/world_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/debug/debug.h"
+#include "game/frame/game_controller.h"
+#include "game/frame/save_game_controller.h"
+#include "game/services/analytics_controller.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/ui_game_continue.h"
+#include "game/ui/ui_pause.h"
+#include "game/ui/ui_tutorial.h"
+#include "game/util/random_extension.h"
+#include "game/world/barrier.h"
+#include "game/world/coal.h"
+#include "game/world/enemy.h"
+#include "game/world/player_controller.h"
+#include "game/world/train_controller.h"
+
+namespace game {
+
+using engine::Vec3;
+using State = WorldController::GameStateType;
+
+namespace {
+
+constexpr std::array<float, 4> kCoalWeights = {1, 1, 1, 1};
+constexpr std::array<float, 8> kEasyWeights = {1, 1, 0.5f, 0.5f, 0.15f, 0.15f, 0, 0};
+constexpr std::array<float, 8> kMediumWeights = {0.5f, 0.5f, 1, 1, 0.5f, 0.5f, 0.15f, 0.15f};
+constexpr std::array<float, 8> kHardWeights = {0.15f, 0.15f, 0.5f, 0.5f, 1, 1, 1, 1};
+constexpr std::array<float, 8> kTutorialWeights = {0, 0, 0, 0, 0, 0, 1, 0};
+constexpr std::array<float, 8> kNoWeights = {0, 0, 0, 0, 0, 0, 0, 0};
+constexpr std::array<float, 3> kAllKindsWeights = {1, 1, 1};
+
+// A uniform point inside the unit disc.
+Vec3 InsideUnitCircle() {
+  float angle = engine::Random::Value() * 2.f * engine::kPi;
+  float r = std::sqrt(engine::Random::Value());
+  return {std::cos(angle) * r, std::sin(angle) * r, 0.f};
+}
+
+}  // namespace
+
+const char* GameStateName(State s) {
+  switch (s) {
+    case State::GameNotPlaying:
+      return "GameNotPlaying";
+    case State::GameStartAnimation:
+      return "GameStartAnimation";
+    case State::GameStart:
+      return "GameStart";
+    case State::GamePlaying:
+      return "GamePlaying";
+    case State::GameContinueAnimation:
+      return "GameContinueAnimation";
+    case State::GameContinue:
+      return "GameContinue";
+    case State::GameContinuePlaying:
+      return "GameContinuePlaying";
+    case State::GameOverAnimation:
+      return "GameOverAnimation";
+    case State::GameOver:
+      return "GameOver";
+  }
+  return "Unknown";
+}
+
+void WorldController::Awake() {
+  if (instance_ && instance_ != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (_worldCanvasRect) {
+    worldCanvas_ = _worldCanvasRect->GetComponent<engine::Canvas>();
+    engine::GameObject* container =
+        _worldCanvasRect->gameObject()->CreateChild("Pool World UI Container");
+    _poolWorldUIContainerRect = container->AddComponent<engine::RectTransform>();
+    container->SetAsLastSibling();
+    _poolWorldUIContainerRect->SetSizeDelta({1.f, 1.f});
+  }
+  if (_tutorialCoalObject) _tutorialCoal = _tutorialCoalObject->GetComponent<Coal>();
+}
+
+void WorldController::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+bool WorldController::GamePlaying() const {
+  UIController* ui = UIController::Instance();
+  if (!ui || ui->ActiveUI() != UIController::UIType::Game) return false;
+  return _currentGameState == State::GamePlaying || _currentGameState == State::GameContinuePlaying;
+}
+
+void WorldController::Update() {
+  const float dt = engine::Time::DeltaTime();
+  UIController* ui = UIController::Instance();
+  const bool gameScreen = ui && ui->ActiveUI() == UIController::UIType::Game;
+
+  // 1. Countdowns, only while the game screen is the one on top.
+  if (gameScreen) {
+    auto count = [&](float& remaining, State next) {
+      remaining -= dt;
+      if (remaining <= 0.f) {
+        remaining = 0.f;
+        SetGameState(next);
+      }
+    };
+    switch (_currentGameState) {
+      case State::GameStartAnimation:
+        count(_currentGameStartAnimationTime, State::GameStart);
+        break;
+      case State::GameContinueAnimation:
+        count(_currentGameContinueAnimationTime, State::GameContinue);
+        break;
+      case State::GameOverAnimation:
+        count(_currentGameOverAnimationTime, State::GameOver);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // 2. The live frame.
+  if (GamePlaying()) {
+    TrainController* train = TrainController::Instance();
+    if (train && train->CurrentHealth() > 0.f) {
+      SpawnCoal();
+      SpawnEnemy();
+      if (_spawnBarriersDuringRun) SpawnBarrier();
+      ScoreTick();
+    } else {
+      GameOver();
+    }
+  } else if (UITutorial::TutorialInProgress()) {
+    // The tutorial's lessons drive the world from its own screen.
+  }
+
+  // A hit asked for a pause: a short freeze that makes the hit land heavily.
+  if (_remainingHitPauseDuration > 0.f && !_hitPauseActive)
+    hitPauseRoutine_ = StartRoutine(HitPause());
+}
+
+void WorldController::ScoreTick() {
+  if (_scoreCounter == 1.f) {
+    ++_currentScore;
+    if (GameController* gc = GameController::Instance()) gc->AddScore(1, 0.f);
+    _scoreCounter = 0.f;
+    return;
+  }
+  TrainController* train = TrainController::Instance();
+  float speed = train ? train->TrainSpeed() : 0.f;
+  _scoreCounter = std::min(
+      1.f, engine::math::MoveTowards(_scoreCounter, 1.f, speed * engine::Time::DeltaTime()));
+}
+
+void WorldController::SetGameState(State newState) {
+  _previousGameState = _currentGameState;
+  _currentGameState = newState;
+  auto allowPause = [](bool on) {
+    if (UIPause* p = UIPause::Instance()) p->SetPause(on);
+  };
+  switch (newState) {
+    case State::GameNotPlaying:
+      allowPause(true);
+      ClearWorld();
+      break;
+    case State::GameStartAnimation:
+      allowPause(false);
+      RunReset();
+      break;
+    case State::GameStart:
+      allowPause(true);
+      SetGameState(State::GamePlaying);
+      break;
+    case State::GamePlaying:
+      allowPause(true);
+      break;
+    case State::GameContinueAnimation:
+      allowPause(false);
+      AnalyticsController::CustomEvent("UIGameContinueYes");
+      ClearWorld();
+      // A continued run needs a live train, or it would end on its first frame.
+      if (TrainController* train = TrainController::Instance()) train->ResetTrain();
+      break;
+    case State::GameContinue:
+      allowPause(true);
+      SetGameState(State::GameContinuePlaying);
+      break;
+    case State::GameContinuePlaying:
+      allowPause(true);
+      break;
+    case State::GameOverAnimation:
+      allowPause(false);
+      break;
+    case State::GameOver: {
+      allowPause(true);
+      UIGameContinue* cont = UIGameContinue::Instance();
+      UIController* ui = UIController::Instance();
+      if (!ui) break;
+      if (cont && cont->GameContinueEnabled() && !cont->GameContinueUsed())
+        ui->DisplayUIGameContinue();
+      else
+        ui->DisplayUIGameOver();
+      break;
+    }
+  }
+}
+
+void WorldController::StartGame() {
+  if (_currentGameState == State::GameStartAnimation) return;
+  _currentGameStartAnimationTime = _gameStartAnimationTime;
+  SetGameState(State::GameStartAnimation);
+}
+
+void WorldController::ResetGame() {
+  RunReset();
+}
+
+void WorldController::ClearGame() {
+  SetGameState(State::GameNotPlaying);
+}
+
+void WorldController::UIGameContinuePassed() {
+  _currentGameContinueAnimationTime = _gameContinueAnimationTime;
+  SetGameState(State::GameContinueAnimation);
+}
+
+void WorldController::UIGameContinueFailed() {
+  SetGameState(State::GameOver);
+}
+
+void WorldController::GameOver() {
+  if (_currentGameState == State::GameOverAnimation || _currentGameState == State::GameOver) return;
+  _currentGameOverAnimationTime = _gameOverAnimationTime;
+  SetGameState(State::GameOverAnimation);
+}
+
+void WorldController::ClearWorld() {
+  if (PoolController* pools = PoolController::Instance()) {
+    pools->ReturnAllPooledObjects();
+    pools->ReturnAllPooledParticleSystems();
+  }
+}
+
+void WorldController::RunReset() {
+  if (UIPause* p = UIPause::Instance()) p->SetPause(false);
+  if (GameController* gc = GameController::Instance()) gc->SetScore(0, 0.f);
+  ClearWorld();
+  _barrierSpawnTimer = _currentBarrierSpawnRate;
+  _coalSpawnTimer = _coalSpawnRate;
+  _currentCoalPatternType = CoalPatternType::Diagonal1;
+  _coalSpawnRadius = 0.f;
+  _currentScore = 0;
+  _currentNumberOfEnemies = 0;
+  _scoreCounter = 0.f;
+  _orderLayerIndex = 0;
+  _currentEnemySpawnRate = _easyEnemySpawnRate;
+  _enemySpawnTimer = 0.f;
+  _currentEnemyPatternType = EnemyPatternType::TwoDiagonal1;
+  _hitPauseDuration = _remainingHitPauseDuration = 0.f;
+  if (_hitPauseActive) {
+    StopRoutine(hitPauseRoutine_);
+    engine::Time::SetTimeScale(1.f);
+  }
+  _hitPauseActive = false;
+  ResetTutorial();
+  if (PlayerController* player = PlayerController::Instance()) player->StartGame();
+}
+
+void WorldController::ResetTutorial() {
+  _currentTutorialStep = TutorialStep::TeachMove;
+  _moveCounter = 0;
+  _barrierCounter = 0;
+  _enemyDestroyCounter = 0;
+  _usedTutorialCoal = false;
+  _enemySpawnTimer = _easyEnemySpawnRate;
+}
+
+void WorldController::UpdateNumberOfEnemies(int amount) {
+  if (amount >= 1)
+    _currentNumberOfEnemies += amount;
+  else
+    _currentNumberOfEnemies = std::max(0, _currentNumberOfEnemies + amount);
+}
+
+void WorldController::SetOrderLayer(engine::SpriteRenderer* sprite, int layerPadding) {
+  if (sprite) sprite->SetSortingOrder(layerPadding + _orderLayerIndex);
+  _orderLayerIndex = (_orderLayerIndex + 1) % 6;
+}
+
+void WorldController::DoHitPause(float duration) {
+  _hitPauseDuration = duration;
+  _remainingHitPauseDuration = duration;
+}
+
+engine::Routine WorldController::HitPause() {
+  _hitPauseActive = true;
+  float saved = engine::Time::TimeScale();
+  engine::Time::SetTimeScale(0.f);
+  co_await engine::WaitForSecondsRealtime{_hitPauseDuration};
+  // A screen that came up meanwhile (pause, game over) owns the time scale now.
+  UIController* ui = UIController::Instance();
+  if (!ui || ui->ActiveUI() == UIController::UIType::Game) engine::Time::SetTimeScale(saved);
+  _remainingHitPauseDuration = 0.f;
+  _hitPauseActive = false;
+}
+
+Vec3 WorldController::SpawnPoint(engine::Transform* container, int index, float radius) const {
+  if (!container) return {};
+  engine::GameObject* c = container->gameObject();
+  if (index < 0 || index >= c->ChildCount()) return container->Position();
+  return c->Child(index)->transform().Position() + InsideUnitCircle() * radius;
+}
+
+void WorldController::ReportEmptyPool(PoolType type) {
+  auto i = static_cast<std::size_t>(type);
+  if (i < reportedEmpty_.size() && !reportedEmpty_[i]) {
+    reportedEmpty_[i] = true;
+    Debug::LogWarning("Pool " + std::string(EnumName(type)) +
+                      " is empty and may not grow; a spawn was skipped.");
+  }
+}
+
+void WorldController::SpawnCoal() {
+  if (_coalSpawnRate > _coalSpawnTimer) {
+    _coalSpawnTimer += engine::Time::DeltaTime();
+    return;
+  }
+  _currentCoalPatternType =
+      static_cast<CoalPatternType>(RandomExtension::FitnessProportionateSelection(kCoalWeights));
+  PoolController* pools = PoolController::Instance();
+  if (pools && _coalSpawnAsset) {
+    if (const CoalSpawnData* data =
+            _coalSpawnAsset->CoalSpawnDictionary.Find(_currentCoalPatternType)) {
+      for (int index : data->_positionIndexes) {
+        engine::GameObject* coal = pools->GetPooledObject(PoolType::Coal);
+        if (!coal) {
+          ReportEmptyPool(PoolType::Coal);
+          continue;
+        }
+        coal->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
+        coal->SetActive(true);
+        coal->transform().SetPosition(SpawnPoint(_coalSpawnContainer, index, _coalSpawnRadius));
+      }
+    }
+  }
+  _coalSpawnTimer = 0.f;
+}
+
+WorldController::EnemyPatternType WorldController::SelectEnemyPattern() {
+  const int s = _currentScore;
+  std::span<const float> weights = kNoWeights;
+  if (UITutorial::TutorialInProgress()) {
+    weights = kTutorialWeights;
+  } else if (s > _easyModeScore && s < _mediumModeScore) {
+    _currentEnemySpawnRate = _easyEnemySpawnRate;
+    weights = kEasyWeights;
+  } else if (s >= _mediumModeScore && s < _hardModeScore) {
+    _currentEnemySpawnRate = _mediumEnemySpawnRate;
+    _coalSpawnRadius = 0.5f;
+    weights = kMediumWeights;
+  } else if (s >= _hardModeScore) {
+    _currentEnemySpawnRate = _hardEnemySpawnRate;
+    _coalSpawnRadius = 1.f;
+    weights = kHardWeights;
+  }
+  return static_cast<EnemyPatternType>(RandomExtension::FitnessProportionateSelection(weights));
+}
+
+PoolType WorldController::SelectEnemyType(EnemyCombinationType type) {
+  switch (type) {
+    case EnemyCombinationType::Speedy:
+      return PoolType::SpeedyEnemy;
+    case EnemyCombinationType::Tanky:
+      return PoolType::TankyEnemy;
+    case EnemyCombinationType::RegularSpeedy:
+      return RandomExtension::WeightedBool(0.5f) ? PoolType::RegularEnemy : PoolType::SpeedyEnemy;
+    case EnemyCombinationType::RegularTanky:
+      return RandomExtension::WeightedBool(0.5f) ? PoolType::RegularEnemy : PoolType::TankyEnemy;
+    case EnemyCombinationType::SpeedyTanky:
+      return RandomExtension::WeightedBool(0.5f) ? PoolType::SpeedyEnemy : PoolType::TankyEnemy;
+    case EnemyCombinationType::All: {
+      int k = RandomExtension::FitnessProportionateSelection(kAllKindsWeights);
+      return k == 1   ? PoolType::SpeedyEnemy
+             : k == 2 ? PoolType::TankyEnemy
+                      : PoolType::RegularEnemy;
+    }
+    default:
+      return PoolType::RegularEnemy;
+  }
+}
+
+void WorldController::SpawnEnemy() {
+  if (_currentEnemySpawnRate > _enemySpawnTimer) {
+    _enemySpawnTimer += engine::Time::DeltaTime();
+    return;
+  }
+  _currentEnemyPatternType = SelectEnemyPattern();
+  PoolController* pools = PoolController::Instance();
+  TrainController* train = TrainController::Instance();
+  PlayerController* player = PlayerController::Instance();
+  if (pools && _enemySpawnAsset) {
+    if (const EnemySpawnData* data =
+            _enemySpawnAsset->EnemySpawnDictionary.Find(_currentEnemyPatternType)) {
+      for (const EnemyData& e : data->enemyData) {
+        PoolType poolType = SelectEnemyType(e._enemyType);
+        engine::GameObject* o = pools->GetPooledObject(poolType);
+        if (!o) {
+          ReportEmptyPool(poolType);
+          continue;
+        }
+        o->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
+        o->transform().SetPosition(
+            SpawnPoint(_enemySpawnContainer, e.positionIndex, _enemySpawnRadius));
+        o->SetActive(true);
+        Enemy* enemy = o->GetComponent<Enemy>();
+        if (enemy) {
+          engine::Transform* trainT = train ? &train->TrainTransform() : nullptr;
+          engine::Transform* playerT = player ? &player->PlayerTransform() : nullptr;
+          switch (enemy->CurrentEnemyType()) {
+            case EnemyType::Speedy:
+              SetOrderLayer(enemy->Sprite(), 8);
+              enemy->Setup(trainT, playerT, 1.5f);
+              break;
+            case EnemyType::Tanky:
+              SetOrderLayer(enemy->Sprite(), 13);
+              enemy->Setup(playerT, trainT, 2.f);
+              break;
+            default:
+              SetOrderLayer(enemy->Sprite(), 3);
+              enemy->Setup(trainT, nullptr, 1.5f);
+              break;
+          }
+        }
+        ++_currentNumberOfEnemies;
+      }
+    }
+  }
+  _enemySpawnTimer = 0.f;
+}
+
+BarrierType WorldController::SelectBarrierType() {
+  return RandomExtension::WeightedBool(0.3f) ? BarrierType::Large : BarrierType::Small;
+}
+
+void WorldController::SpawnBarrier() {
+  if (_currentBarrierSpawnRate > _barrierSpawnTimer) {
+    _barrierSpawnTimer += engine::Time::DeltaTime();
+    return;
+  }
+  PoolType type =
+      SelectBarrierType() == BarrierType::Large ? PoolType::BigBarrier : PoolType::SmallBarrier;
+  PoolController* pools = PoolController::Instance();
+  engine::GameObject* o = pools ? pools->GetPooledObject(type) : nullptr;
+  if (o) {
+    o->SetActive(true);
+    o->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
+    o->transform().SetPosition(_barrierSpawnPosition);
+    if (Barrier* b = o->GetComponent<Barrier>()) b->Setup();
+  } else if (pools) {
+    ReportEmptyPool(type);
+  }
+  _barrierSpawnTimer = 0.f;
+}
+
+void WorldController::OnApplicationPause(bool paused) {
+  if (!paused) return;
+  SaveGameController* save = SaveGameController::Instance();
+  if (!save || save->SaveGameData().GamePlayCounter != 1) return;
+  AnalyticsController::CustomEvent("GameQuit");
+  if (engine::Time::TimeSinceLevelLoad() <= 60.0)
+    AnalyticsController::CustomEvent("GameQuitBeforeEngagement");
+}
+
+}  // namespace game

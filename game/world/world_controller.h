@@ -1,0 +1,167 @@
+#pragma once
+// The director of a run: the game-state machine, the three transition countdowns, the score
+// tick, and the coal, enemy and barrier spawners whose mix and rate harden with the score.
+// Everything in the world asks it one question each frame: GamePlaying().
+#include <array>
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "game/frame/data_enums.h"
+#include "game/frame/spawn_assets.h"
+#include "game/pool/pool_controller.h"
+
+namespace engine {
+class SpriteRenderer;
+class RectTransform;
+class Canvas;
+}  // namespace engine
+
+namespace game {
+
+class Coal;
+
+class WorldController : public engine::Component {
+ public:
+  enum class GameStateType : std::int32_t {
+    GameNotPlaying = 0,
+    GameStartAnimation = 1,
+    GameStart = 2,
+    GamePlaying = 3,
+    GameContinueAnimation = 4,
+    GameContinue = 5,
+    GameContinuePlaying = 6,
+    GameOverAnimation = 7,
+    GameOver = 8,
+  };
+  enum class TutorialStep : std::int32_t {
+    TeachMove = 0,
+    TeachIndicator = 1,
+    TeachEnemy = 2,
+    TeachCoal = 3,
+    FinishTutorial = 4,
+  };
+  using CoalPatternType = game::CoalPatternType;
+  using EnemyPatternType = game::EnemyPatternType;
+  using EnemyCombinationType = game::EnemyCombinationType;
+
+  static WorldController* Instance() { return instance_; }
+
+  // --- designer settings ---
+  engine::Transform* _worldTransform = nullptr;
+  engine::RectTransform* _worldCanvasRect = nullptr;
+  float _gameStartAnimationTime = 1.5f;
+  float _gameContinueAnimationTime = 1.5f;
+  float _gameOverAnimationTime = 2.f;
+  float _currentBarrierSpawnRate = 12.f;
+  float _coalSpawnRate = 5.f;
+  float _easyEnemySpawnRate = 7.f;
+  float _mediumEnemySpawnRate = 5.f;
+  float _hardEnemySpawnRate = 3.5f;
+  float _enemySpawnRadius = 1.f;
+  int _easyModeScore = 0;
+  int _mediumModeScore = 150;
+  int _hardModeScore = 400;
+  engine::Vec3 _barrierSpawnPosition{-14.f, 0.f, 0.f};
+  engine::Transform* _coalSpawnContainer = nullptr;
+  engine::Transform* _enemySpawnContainer = nullptr;
+  engine::Transform* _tutorialObjectContainer = nullptr;
+  engine::GameObject* _tutorialCoalObject = nullptr;
+  engine::Vec3 _tutorialCoalStartPosition{};
+  const CoalSpawnAsset* _coalSpawnAsset = nullptr;
+  const EnemySpawnAsset* _enemySpawnAsset = nullptr;
+  // Barriers roll in during a live run beside coal and enemies.
+  bool _spawnBarriersDuringRun = true;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+  // --- properties ---
+  engine::Transform* WorldTransform() const { return _worldTransform; }
+  engine::RectTransform* WorldCanvasRect() const { return _worldCanvasRect; }
+  engine::Canvas* WorldCanvas() const { return worldCanvas_; }
+  engine::RectTransform* PoolWorldUIContainerRect() const { return _poolWorldUIContainerRect; }
+  GameStateType CurrentGameState() const { return _currentGameState; }
+  GameStateType PreviousGameState() const { return _previousGameState; }
+  TutorialStep CurrentTutorialStep() const { return _currentTutorialStep; }
+  bool GamePlaying() const;
+  int CurrentScore() const { return _currentScore; }
+  int CurrentNumberOfEnemies() const { return _currentNumberOfEnemies; }
+  float CoalSpawnRadius() const { return _coalSpawnRadius; }
+  float CurrentEnemySpawnRate() const { return _currentEnemySpawnRate; }
+  bool HitPauseActive() const { return _hitPauseActive; }
+
+  // --- operations ---
+  void StartGame();
+  void ResetGame();
+  void ClearGame();
+  void UIGameContinuePassed();
+  void UIGameContinueFailed();
+  void GameOver();
+  void UpdateNumberOfEnemies(int amount);
+  void SetOrderLayer(engine::SpriteRenderer* sprite, int layerPadding);
+  void DoHitPause(float duration);
+
+  void ResetTutorial();
+  void IncreaseMoveCounter() { ++_moveCounter; }
+  void IncreaseBarrierCounter() { ++_barrierCounter; }
+  void IncreaseEnemyDestroyCounter() { ++_enemyDestroyCounter; }
+  void UsedTutorialCoal() { _usedTutorialCoal = true; }
+
+  // Exposed for tests and the developer tools; the frame tick calls them.
+  EnemyPatternType SelectEnemyPattern();
+  PoolType SelectEnemyType(EnemyCombinationType type);
+  BarrierType SelectBarrierType();
+  void SpawnCoal();
+  void SpawnEnemy();
+  void SpawnBarrier();
+
+ private:
+  void SetGameState(GameStateType newState);
+  void RunReset();
+  void ScoreTick();
+  void ClearWorld();
+  engine::Routine HitPause();
+  engine::Vec3 SpawnPoint(engine::Transform* container, int index, float radius) const;
+  void ReportEmptyPool(PoolType type);
+
+  static inline WorldController* instance_ = nullptr;
+
+  engine::Canvas* worldCanvas_ = nullptr;
+  engine::RectTransform* _poolWorldUIContainerRect = nullptr;
+
+  GameStateType _currentGameState = GameStateType::GameNotPlaying;
+  GameStateType _previousGameState = GameStateType::GameNotPlaying;
+  float _currentGameStartAnimationTime = 0.f;
+  float _currentGameContinueAnimationTime = 0.f;
+  float _currentGameOverAnimationTime = 0.f;
+  float _coalSpawnTimer = 0.f;
+  float _enemySpawnTimer = 0.f;
+  float _barrierSpawnTimer = 0.f;
+  float _currentEnemySpawnRate = 7.f;
+  float _coalSpawnRadius = 0.f;
+  int _currentScore = 0;
+  float _scoreCounter = 0.f;
+  int _currentNumberOfEnemies = 0;
+  CoalPatternType _currentCoalPatternType = CoalPatternType::Diagonal1;
+  EnemyPatternType _currentEnemyPatternType = EnemyPatternType::TwoDiagonal1;
+  int _orderLayerIndex = 0;
+  float _hitPauseDuration = 0.f;
+  float _remainingHitPauseDuration = 0.f;
+  bool _hitPauseActive = false;
+  engine::RoutineHandle hitPauseRoutine_;
+
+  TutorialStep _currentTutorialStep = TutorialStep::TeachMove;
+  Coal* _tutorialCoal = nullptr;
+  int _moveCounter = 0;
+  int _barrierCounter = 0;
+  int _enemyDestroyCounter = 0;
+  bool _usedTutorialCoal = false;
+
+  std::array<bool, 11> reportedEmpty_{};  // one log line per empty pool
+};
+
+const char* GameStateName(WorldController::GameStateType state);
+
+}  // namespace game

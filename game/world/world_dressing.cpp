@@ -1,0 +1,53 @@
+#include "game/world/world_dressing.h"
+
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
+#include "game/world/player_controller.h"
+#include "game/world/train_controller.h"
+#include "game/world/world_controller.h"
+
+namespace game {
+
+void BackgroundScroll::Start() {
+  TrainController* train = TrainController::Instance();
+  _scrollSpeed = train ? train->TrainSpeed() : 0.f;
+}
+
+void BackgroundScroll::Update() {
+  WorldController* world = WorldController::Instance();
+  if (!world || !world->GamePlaying()) return;
+  TrainController* train = TrainController::Instance();
+  _scrollSpeed = train ? train->TrainSpeed() : 0.f;
+  // From the total elapsed time, not accumulated: the strip is a function of the clock.
+  double offset =
+      std::fmod(engine::Time::Now() * _scrollSpeed, static_cast<double>(_scrollDistance));
+  if (offset < 0.0) offset += _scrollDistance;
+  transform().SetPosition(_startPosition + engine::Vec3{static_cast<float>(offset), 0.f, 0.f});
+}
+
+void PlayerIndicator::Awake() {
+  if (gameObject()->ChildCount() > 0)
+    arrow_ = gameObject()->Child(0)->GetComponent<engine::SpriteRenderer>();
+}
+
+void PlayerIndicator::Update() {
+  PlayerController* player = PlayerController::Instance();
+  if (!player) return;
+  engine::Vec3 p = player->PlayerTransform().Position();
+  engine::Vec2 up = engine::Vec2(p - transform().Position()).Normalized();
+  if (up.SqrLength() > 0.f) transform().SetRotation(std::atan2(-up.x, up.y) * engine::kRad2Deg);
+  engine::Camera* cam = engine::Camera::Main();
+  if (!arrow_ || !cam) return;
+  engine::Vec3 v = cam->WorldToViewportPoint(p);
+  bool inside = v.x > 0.f && v.x < 1.f && v.y > 0.f && v.y < 1.f;
+  arrow_->SetEnabled(!inside);
+}
+
+bool PlayerIndicator::ArrowShown() const {
+  return arrow_ && arrow_->Enabled();
+}
+
+}  // namespace game
