@@ -206,12 +206,13 @@ void ParticleSystem::Step(float dt) {
     haveLastPosition_ = true;
   }
 
+  pull_ = settings_.acceleration + Vec2{0.f, -kGravity * settings_.gravityModifier};
+  if (settings_.space == ParticleSpace::Local && (pull_.x != 0.f || pull_.y != 0.f))
+    pull_ = tf.WorldMatrix().Inverse().ApplyVector(pull_);
+
   // Move the living in one pass, keeping their order and closing the gaps.
   if (count_ > 0 && dt > 0.f) {
-    Vec2 pull = settings_.acceleration + Vec2{0.f, -kGravity * settings_.gravityModifier};
-    if (settings_.space == ParticleSpace::Local && (pull.x != 0.f || pull.y != 0.f))
-      pull = tf.WorldMatrix().Inverse().ApplyVector(pull);
-    const Vec2 dv = pull * dt;
+    const Vec2 dv = pull_ * dt;
     const float keep = settings_.drag > 0.f ? std::exp(-settings_.drag * dt) : 1.f;
     int w = 0;
     for (int i = 0; i < count_; ++i) {
@@ -317,6 +318,10 @@ void ParticleSystem::SpawnOne(float age, float frameDt) {
   p.color = Color::Lerp(settings_.startColor, settings_.startColor2, Roll());
   // Born part-way through the frame: catch up on the time already gone.
   p.age = age;
+  if (age > 0.f) {
+    p.velocity += pull_ * age;
+    if (settings_.drag > 0.f) p.velocity *= std::exp(-settings_.drag * age);
+  }
   p.position += p.velocity * age;
   p.rotation += p.angularVelocity * age;
   particles_[count_++] = p;

@@ -205,6 +205,7 @@ class ParticleSystem : public Component {
   float time_ = 0.f;
   float rateAccumulator_ = 0.f;
   std::uint32_t rng_ = 1;
+  Vec2 pull_{};  // gravity and wind this step, in the particles' space
 
   // The emitter's world placement this step and the last, for spawns spread over a frame.
   Vec2 emitterPosition_{};

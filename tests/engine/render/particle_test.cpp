@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -140,16 +141,17 @@ TEST_F(ParticleTest, StopWithoutClearLetsTheLiveParticlesFinish) {
   ParticleSystem* root = Make(s);
   ParticleSystem* child = Make(s, root->gameObject(), "Child");
   root->Play();
-  RunSeconds(0.3f);
+  RunSeconds(0.6f);
 
   root->Stop();
   const int left = root->ParticleCount();
-  EXPECT_GT(left, 0);
+  EXPECT_GT(left, 10);
   EXPECT_FALSE(root->IsPlaying());
   EXPECT_TRUE(root->IsAlive());
-  RunSeconds(0.1f);
-  EXPECT_LT(root->ParticleCount(), left);   // dying off
-  RunSeconds(0.6f);
+  RunSeconds(0.2f);
+  EXPECT_LT(root->ParticleCount(), left);  // dying off
+  EXPECT_GT(root->ParticleCount(), 0);
+  RunSeconds(0.4f);
   EXPECT_EQ(root->ParticleCount(), 0);
   EXPECT_EQ(child->ParticleCount(), 0);
   EXPECT_FALSE(root->IsAlive());
@@ -231,7 +233,8 @@ TEST_F(ParticleTest, WorldParticlesStayPutWhileLocalOnesFollowTheObject) {
     Vec2 expectedWorld;
   };
   const Vec3 start{2.f, 0.f, 0.f}, moved{5.f, 3.f, 0.f};
-  for (const Case& c : {Case{ParticleSpace::World, {2.f, 0.f}}, Case{ParticleSpace::Local, {5.f, 3.f}}}) {
+  for (const Case& c :
+       {Case{ParticleSpace::World, {2.f, 0.f}}, Case{ParticleSpace::Local, {5.f, 3.f}}}) {
     SCOPED_TRACE(c.space == ParticleSpace::World ? "world" : "local");
     ParticleSettings s = LongLived();
     s.space = c.space;
@@ -259,8 +262,8 @@ TEST_F(ParticleTest, ParticlesHeadAlongTheObjectsUpAxis) {
   };
   const Case cases[] = {
       {0.f, 0.f, {0.f, 1.f}},
-      {90.f, 0.f, {-1.f, 0.f}},   // turned a quarter anticlockwise, up points left
-      {0.f, -90.f, {1.f, 0.f}},   // the shape itself turned to the right
+      {90.f, 0.f, {-1.f, 0.f}},  // turned a quarter anticlockwise, up points left
+      {0.f, -90.f, {1.f, 0.f}},  // the shape itself turned to the right
       {180.f, 0.f, {0.f, -1.f}},
   };
   for (const Case& c : cases) {
@@ -354,7 +357,8 @@ TEST_F(ParticleTest, PlayingAndSteppingAllocateNothingAfterTheFirstFrames) {
   // The counter must be ours for the check to mean anything.
   g_counting = true;
   const long before = g_allocations.load();
-  delete new int(1);
+  int* volatile probe = new int(1);
+  delete probe;
   const bool counts = g_allocations.load() > before;
   g_counting = false;
   if (!counts) GTEST_SKIP() << "another allocation counter is linked in";
@@ -431,8 +435,8 @@ TEST_F(ParticleTest, BadEffectDataNamesTheKeyAndSparesTheOthers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    std::string json = std::string(R"({"effects": {"Good": {"bursts": [[0, 1]]}, "Bad": )") +
-                       c.body + "}}";
+    std::string json =
+        std::string(R"({"effects": {"Good": {"bursts": [[0, 1]]}, "Bad": )") + c.body + "}}";
     std::vector<std::string> errors;
     auto lib = ParticleEffectLibrary::Parse(json, "fx.json", &errors);
     ASSERT_EQ(errors.size(), 1u);
@@ -458,12 +462,15 @@ TEST_F(ParticleTest, TheGamesEffectsReadCleanlyAndFitTheirStorage) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const ParticleEffectNode* n = nodes[i];
       SCOPED_TRACE(n->name);
-      EXPECT_FALSE(n->settings.playOnAwake && std::string(name) != "ChimneySmoke")
-          << "pooled effects are played by the pool";
+      // The pool and the train start them; the train's smoke is off until a run is live.
+      EXPECT_FALSE(n->settings.playOnAwake);
+      const ParticleSettings& st = n->settings;
       int burst = 0;
-      for (const ParticleBurst& b : n->settings.bursts) burst += b.count;
-      const float steady = n->settings.rateOverTime * n->settings.startLifetime.max;
-      EXPECT_LE(burst + steady, n->settings.maxParticles);
+      for (const ParticleBurst& b : st.bursts) burst += b.count;
+      // Looping bursts pile up while earlier ones still live.
+      const float cycles = st.looping ? std::ceil(st.startLifetime.max / st.duration) : 1.f;
+      const float most = burst * cycles + st.rateOverTime * st.startLifetime.max;
+      EXPECT_LE(most, st.maxParticles);
       for (const ParticleEffectNode& c : n->children) nodes.push_back(&c);
     }
   }
