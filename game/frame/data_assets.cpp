@@ -302,6 +302,11 @@ void ReadTuning(const DataValue& root, TuningAsset& t) {
     if (v.Has("ScrollDistance"))
       RequireAbove(v, "ScrollDistance", t.Background.ScrollDistance, 0.f);
   });
+  Section(root, "Camera", [&](const DataValue& v) {
+    v.Read("OrthographicSize", t.Camera.OrthographicSize);
+    if (v.Has("OrthographicSize"))
+      RequireAbove(v, "OrthographicSize", t.Camera.OrthographicSize, 0.f);
+  });
 }
 
 }  // namespace

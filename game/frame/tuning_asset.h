@@ -72,6 +72,12 @@ struct BackgroundTuning {
   float ScrollDistance = 20.f;  // the strip wraps after this many world units
 };
 
+struct CameraTuning {
+  // Half the view's height in world units; the spawn points above sit just outside a 16:9
+  // view of this size.
+  float OrthographicSize = 5.4f;
+};
+
 struct TuningAsset {
   TrainTuning Train;
   PlayerTuning Player;
@@ -81,6 +87,7 @@ struct TuningAsset {
   WorldTuning World;
   TutorialTuning Tutorial;
   BackgroundTuning Background;
+  CameraTuning Camera;
 };
 
 }  // namespace game
