@@ -312,6 +312,11 @@ void UiSystem::EnsureTargets() {
 }
 
 GameObject* UiSystem::Raycast(Vec2 screen) {
+  targetsDirty_ = true;  // asked from outside: whatever moved since counts
+  return RaycastCached(screen);
+}
+
+GameObject* UiSystem::RaycastCached(Vec2 screen) {
   EnsureTargets();
   for (std::size_t i = targets_.size(); i-- > 0;) {
     const Target& t = targets_[i];
@@ -332,6 +337,7 @@ GameObject* UiSystem::Raycast(Vec2 screen) {
 
 void UiSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) {
   out.clear();
+  targetsDirty_ = true;
   EnsureTargets();
   for (std::size_t i = targets_.size(); i-- > 0;) {
     const Target& t = targets_[i];
@@ -394,7 +400,8 @@ void UiSystem::ProcessPointer(int id, Vec2 position, bool down) {
   e.pointerId = id;
   e.delta = p.active ? position - p.lastPosition : Vec2{};
   e.position = position;
-  GameObject* hit = Raycast(position);
+  targetsDirty_ = true;
+  GameObject* hit = RaycastCached(position);
   p.overUi = hit != nullptr;
   e.pointerCurrentRaycast = hit;
   bool pressed = down && !p.down;
@@ -514,7 +521,7 @@ void UiSystem::ReadInput() {
     ProcessPointer(-1, pos, held);
   }
   if (Vec2 wheel = in->MouseScrollDelta(); wheel.SqrLength() > 0.f)
-    if (GameObject* hit = Raycast(pos)) {
+    if (GameObject* hit = RaycastCached(pos)) {
       PointerEventData& e = Pointer(-1).data;
       ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(e, wheel); });
     }

@@ -132,6 +132,7 @@ class UiSystem : public System {
   void Walk(GameObject* o, const WalkState& parent, bool draw, bool raycast, float pixelsPerUnit,
             bool isRoot);
   void EnsureTargets();
+  GameObject* RaycastCached(Vec2 screen);
   void ReadInput();
   void FinishPointers();
   PointerState& Pointer(int id);

@@ -1,0 +1,210 @@
+#include "engine/ui/event_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "tests/engine/ui/ui_test_util.h"
+
+namespace engine {
+namespace {
+
+// Records every pointer event it gets, by name.
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler {
+ public:
+  std::vector<std::string> events;
+  Vec2 lastDelta;
+  void OnPointerDown(PointerEventData&) override { events.push_back("down"); }
+  void OnPointerUp(PointerEventData&) override { events.push_back("up"); }
+  void OnPointerClick(PointerEventData&) override { events.push_back("click"); }
+  void OnBeginDrag(PointerEventData&) override { events.push_back("begin"); }
+  void OnDrag(PointerEventData& e) override {
+    events.push_back("drag");
+    lastDelta = e.delta;
+  }
+  void OnEndDrag(PointerEventData&) override { events.push_back("end"); }
+};
+
+struct Routing : ::testing::Test {
+  test::UiFixture f;
+
+  Image* Box(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
+    return f.Rect(name, parent, pos, size)->gameObject()->AddComponent<Image>();
+  }
+  Button* ButtonAt(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, int* clicks) {
+    Image* img = Box(name, parent, pos, size);
+    auto* b = img->gameObject()->AddComponent<Button>();
+    b->onClick.AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+};
+
+TEST_F(Routing, TheTopMostTargetInDrawOrderTakesThePointer) {
+  Image* back = Box("Back", nullptr, {0, 0}, {400, 400});
+  Image* front = Box("Front", nullptr, {0, 0}, {100, 100});  // later sibling: drawn on top
+  Image* inner = Box("Inner", back->gameObject(), {150, 0}, {50, 50});  // child of the back one
+  Vec2 centre{640, 360};
+
+  EXPECT_EQ(f.ui->Raycast(centre), front->gameObject());
+  EXPECT_EQ(f.ui->Raycast(centre + Vec2{150, 0}), inner->gameObject());
+  EXPECT_EQ(f.ui->Raycast(centre + Vec2{-150, 0}), back->gameObject());
+  EXPECT_EQ(f.ui->Raycast({10, 10}), nullptr);
+
+  front->gameObject()->transform().SetLocalScale({0, 0, 1});  // hidden by scaling to nothing
+  EXPECT_EQ(f.ui->Raycast(centre), back->gameObject());
+  front->gameObject()->transform().SetLocalScale({1, 1, 1});
+  front->gameObject()->SetAsFirstSibling();
+  EXPECT_EQ(f.ui->Raycast(centre), back->gameObject());
+}
+
+TEST_F(Routing, TargetsThatDoNotCatchPointersAreSkipped) {
+  Image* back = Box("Back", nullptr, {0, 0}, {400, 400});
+  struct Case {
+    const char* what;
+    std::function<void(Image*)> apply;
+  };
+  const Case cases[] = {
+      {"raycast target off", [](Image* i) { i->SetRaycastTarget(false); }},
+      {"inactive object", [](Image* i) { i->gameObject()->SetActive(false); }},
+      {"disabled image", [](Image* i) { i->SetEnabled(false); }},
+      {"group not blocking", [](Image* i) { i->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }},
+      {"moved out of view", [](Image* i) { i->rectTransform()->SetAnchoredPosition({0, -1000}); }},
+  };
+  for (const Case& c : cases) {
+    Image* front = Box("Front", nullptr, {0, 0}, {100, 100});
+    c.apply(front);
+    EXPECT_EQ(f.ui->Raycast({640, 360}), back->gameObject()) << c.what;
+    f.runtime.DestroyImmediate(front->gameObject());
+  }
+}
+
+TEST_F(Routing, ClicksReachTheNearestHandlerUpTheParents) {
+  int clicks = 0;
+  Button* button = ButtonAt("Button", nullptr, {0, 0}, {200, 80}, &clicks);
+  Image* label = Box("Label", button->gameObject(), {0, 0}, {100, 30});  // a child graphic over it
+  Vec2 at = f.Center(label->rectTransform());
+  f.Click(at);
+  EXPECT_EQ(clicks, 1);
+
+  // Pressed on the button, released off it: no click.
+  f.ui->ProcessPointer(0, at, true);
+  f.ui->ProcessPointer(0, {10, 10}, false);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Routing, NonInteractableButtonsBlockButDoNotClick) {
+  int backClicks = 0, clicks = 0;
+  ButtonAt("Back", nullptr, {0, 0}, {400, 400}, &backClicks);
+  Button* button = ButtonAt("Front", nullptr, {0, 0}, {100, 100}, &clicks);
+  button->SetInteractable(false);
+  f.Click({640, 360});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(backClicks, 0);
+
+  button->SetInteractable(true);
+  auto* group = button->gameObject()->AddComponent<CanvasGroup>();
+  group->SetInteractable(false);
+  f.Click({640, 360});
+  EXPECT_EQ(clicks, 0);
+  group->SetInteractable(true);
+  f.Click({640, 360});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Routing, MasksCutOffWhatLiesOutsideThem) {
+  auto* view = f.Rect("View", nullptr, {0, 0}, {100, 100});
+  view->gameObject()->AddComponent<RectMask>();
+  Image* wide = Box("Wide", view->gameObject(), {0, 0}, {600, 100});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), wide->gameObject());
+  EXPECT_EQ(f.ui->Raycast({640 + 200, 360}), nullptr);
+}
+
+TEST_F(Routing, HigherSortingOrderCanvasesAreOnTop) {
+  GameObject* overlay = f.runtime.CreateObject("Overlay");
+  auto* c2 = overlay->AddComponent<Canvas>();
+  c2->SetReferenceResolution({1280, 720});
+  Image* top = Box("Top", overlay, {0, 0}, {100, 100});
+  Image* bottom = Box("Bottom", nullptr, {0, 0}, {100, 100});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), top->gameObject());  // same order: enabled later wins
+  c2->SetSortingOrder(-1);
+  f.ui->LayoutAll();
+  EXPECT_EQ(f.ui->Raycast({640, 360}), bottom->gameObject());
+}
+
+TEST_F(Routing, ADragPastTheThresholdGoesToTheScrollViewAndCancelsTheClick) {
+  auto* view = f.Rect("Scroll View", nullptr, {0, 0}, {400, 300});
+  view->gameObject()->AddComponent<Image>();
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  auto* recorder = view->gameObject()->AddComponent<Recorder>();
+  auto* content = f.Rect("Content", view->gameObject(), {0, 0}, {400, 900});
+  scroll->SetContent(content);
+  int clicks = 0;
+  Button* button = ButtonAt("Button", content->gameObject(), {0, 0}, {200, 80}, &clicks);
+  Vec2 at = f.Center(button->GetComponent<RectTransform>());
+
+  // Small wobble under the threshold: still a click, no drag.
+  f.ui->ProcessPointer(0, at, true);
+  f.ui->ProcessPointer(0, at + Vec2{0, 4}, true);
+  f.ui->ProcessPointer(0, at + Vec2{0, 4}, false);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(recorder->events.empty());
+
+  // Past the threshold: the scroll view drags, the button lets go and does not click.
+  f.ui->ProcessPointer(0, at, true);
+  f.ui->ProcessPointer(0, at + Vec2{0, 30}, true);
+  EXPECT_TRUE(button->IsPointerDown() == false);
+  f.ui->ProcessPointer(0, at + Vec2{0, 60}, true);
+  f.ui->ProcessPointer(0, at + Vec2{0, 60}, false);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "drag", "drag", "end"}));
+  EXPECT_NEAR(recorder->lastDelta.y, 30.f, 1e-4f);
+  EXPECT_NEAR(content->AnchoredPosition().y, 60.f, 1e-3f);  // the content followed the finger
+}
+
+TEST_F(Routing, PressAndReleaseEventsGoToTheHandlerThatTookThePress) {
+  Image* box = Box("Box", nullptr, {0, 0}, {100, 100});
+  auto* r = box->gameObject()->AddComponent<Recorder>();
+  f.Click({640, 360});
+  EXPECT_EQ(r->events, (std::vector<std::string>{"down", "up", "click"}));
+  EXPECT_TRUE(f.ui->IsPointerOverUI(0));
+  EXPECT_TRUE(f.ui->IsPointerOverUI(Vec2{640, 360}));
+  EXPECT_FALSE(f.ui->IsPointerOverUI(Vec2{5, 5}));
+}
+
+TEST(RoutingThroughInput, InjectedMouseAndTouchesClickButtons) {
+  test::UiFixture f(/*readInput=*/true);
+  auto* input = f.runtime.AddSystem(std::make_unique<InputSystem>());
+  auto* rt = f.Rect("Button", nullptr, {0, 0}, {200, 80});
+  rt->gameObject()->AddComponent<Image>();
+  int clicks = 0;
+  rt->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+
+  input->InjectMouse({640, 360}, true);
+  f.runtime.Frame();
+  input->InjectMouse({640, 360}, false);
+  f.runtime.Frame();
+  EXPECT_EQ(clicks, 1);
+
+  input->InjectTouch(1, TouchPhase::Began, {650, 350});
+  f.runtime.Frame();
+  input->InjectTouch(1, TouchPhase::Ended, {650, 350});
+  f.runtime.Frame();
+  f.runtime.Frame();
+  EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
+}  // namespace engine
