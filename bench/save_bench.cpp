@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/files.h"
 #include "game/frame/save_game_controller.h"
@@ -71,9 +72,11 @@ SaveSetup& Setup() {
 
 void BM_SaveGame(benchmark::State& state) {
   auto& s = Setup();
+  const auto allocationsBefore = bench::AllocationCount();
   for (auto _ : state) {
     s.store->SaveGame();
   }
+  state.counters["allocations"] = static_cast<double>(bench::AllocationCount() - allocationsBefore);
   if (s.store->LastSaveFailed()) state.SkipWithError("the save could not be written");
   state.counters["file_bytes"] =
       static_cast<double>(std::filesystem::file_size(game::SaveGameController::SaveFilePath()));
@@ -99,8 +102,10 @@ BENCHMARK(BM_SaveGame)
 void BM_SerializeWithDigest(benchmark::State& state) {
   game::SaveGameData d;
   FillLikeAKeenPlayer(d);
+  std::string text;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(game::SerializeWithDigest(d));
+    game::SerializeWithDigest(d, text);
+    benchmark::DoNotOptimize(text.data());
   }
 }
 BENCHMARK(BM_SerializeWithDigest)->Unit(benchmark::kMicrosecond);

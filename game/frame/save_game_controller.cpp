@@ -54,7 +54,8 @@ void SaveGameController::SaveGame() {
   if (_hacked) return;
   if (_writesBlocked) return;  // reported when the block was set
   _saveGameData.Version = engine::AppVersion();
-  WriteFile(SerializeWithDigest(_saveGameData));
+  SerializeWithDigest(_saveGameData, _saveText);
+  WriteFile(_saveText);
 }
 
 bool SaveGameController::WriteFile(const std::string& text) {

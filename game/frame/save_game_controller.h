@@ -61,6 +61,7 @@ class SaveGameController : public engine::Component {
   static inline SaveGameController* instance_ = nullptr;
 
   game::SaveGameData _saveGameData;
+  std::string _saveText;  // reused by every save
   bool _hacked = false;
   bool _writeFailing = false;   // a failure has been reported; quiet until a write succeeds
   bool _writesBlocked = false;  // an unreadable file could not be moved aside: never replace it

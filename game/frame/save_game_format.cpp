@@ -321,12 +321,17 @@ const std::array<std::string_view, 28>& SaveGameKeys() {
   return keys;
 }
 
-std::string SerializeSaveGameData(const SaveGameData& data) {
-  std::string out;
-  out.reserve(2048);
+void SerializeSaveGameData(const SaveGameData& data, std::string& out) {
+  out.clear();
   Writer w{out};
   VisitSaveFields(data, w);
   out += "\n}\n";
+}
+
+std::string SerializeSaveGameData(const SaveGameData& data) {
+  std::string out;
+  out.reserve(2048);
+  SerializeSaveGameData(data, out);
   return out;
 }
 
@@ -340,11 +345,24 @@ std::string SaveDigest(std::string_view text) {
   return engine::crypto::Sha256Hex(SaveDigestCut(text));
 }
 
-std::string SerializeWithDigest(SaveGameData& data) {
+void SerializeWithDigest(SaveGameData& data, std::string& out) {
   // The first text still carries the previous digest, but the cut ends before that value,
   // so both texts agree on everything the digest covers.
-  data.HashOfContents = SaveDigest(SerializeSaveGameData(data));
-  return SerializeSaveGameData(data);
+  SerializeSaveGameData(data, out);
+  const auto digest = engine::crypto::Sha256(SaveDigestCut(out));
+  static constexpr char kHex[] = "0123456789abcdef";
+  data.HashOfContents.resize(2 * digest.size());
+  for (std::size_t i = 0; i < digest.size(); ++i) {
+    data.HashOfContents[2 * i] = kHex[digest[i] >> 4];
+    data.HashOfContents[2 * i + 1] = kHex[digest[i] & 0xF];
+  }
+  SerializeSaveGameData(data, out);
+}
+
+std::string SerializeWithDigest(SaveGameData& data) {
+  std::string out;
+  SerializeWithDigest(data, out);
+  return out;
 }
 
 std::optional<SaveParseResult> ParseSaveGameData(std::string_view text, std::string* error) {

@@ -26,6 +26,8 @@ inline constexpr std::string_view kHashKey = "HashOfContents";
 const std::array<std::string_view, 28>& SaveGameKeys();
 
 std::string SerializeSaveGameData(const SaveGameData& data);
+// The same into `out`, reusing its storage (saves happen during runs).
+void SerializeSaveGameData(const SaveGameData& data, std::string& out);
 
 // The part of a save text the digest covers: from the start up to and including the last
 // occurrence of "HashOfContents" (the key's name, not its closing quote or value). A text
@@ -36,6 +38,7 @@ std::string SaveDigest(std::string_view text);
 
 // A record and its digest, ready to write: HashOfContents set to the digest of the text.
 std::string SerializeWithDigest(SaveGameData& data);
+void SerializeWithDigest(SaveGameData& data, std::string& out);
 
 struct SaveParseResult {
   SaveGameData data;
