@@ -13,9 +13,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.set_version_flag("--version", std::string(STOKER_PRODUCT_NAME) + " " + STOKER_VERSION);
 
   cli.add_flag("--headless", o.headless, "Run with no display (software drawing, no window)");
-  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0, 1 << 30));
   cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0.0, 1e9));
   cli.add_option("--screenshot", o.screenshot, "Save what the screen shows at the end as a PNG");
   cli.add_option("--script", o.script, "Replay timed input from FILE")->check(CLI::ExistingFile);
   cli.add_option("--dump-state", o.dumpState, "Write the game's state as JSON on exit");

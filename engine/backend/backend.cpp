@@ -9,6 +9,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture_atlas.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ Backend::~Backend() = default;
 
 std::unique_ptr<Backend> Backend::Create(const BackendOptions& options, std::string* error) {
   std::string why;
+  // The art is rasterised before any runtime exists, so its cost never lands in a frame.
+  if (options.loadSprites) Sprites::Atlas();
   std::unique_ptr<Backend> b =
       options.headless ? MakeHeadlessBackend(options, why) : MakeSdlBackend(options, why);
   if (!b && error) *error = why;

@@ -34,6 +34,16 @@ class SdlBackend final : public Backend {
       error = std::string("no display available (") + SDL_GetError() + ")";
       return false;
     }
+    // SDL falls back to drivers that draw nowhere when there is no display at all; they are
+    // only taken when asked for by name (SDL_VIDEODRIVER=offscreen, to time the GPU path).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool chosen = asked && name == asked;
+    if (((name == "offscreen" || name == "dummy") && !chosen) || SDL_GetNumVideoDisplays() < 1) {
+      error = "no display available (SDL's video driver is '" + name + "')";
+      return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       LogWarning(std::string("Game controllers are unavailable: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -67,8 +77,9 @@ class SdlBackend final : public Backend {
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0)
       Screen::SetDpi(ddpi);
     PublishGraphics(*render_);
-    LogInfo("Renderer: " + render_->Info().rendererName + " on " + render_->Info().deviceName +
-            ", " + std::to_string(render_->Width()) + "x" + std::to_string(render_->Height()));
+    LogInfo(std::string("Video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + " on " +
+            render_->Info().deviceName + ", " + std::to_string(render_->Width()) + "x" +
+            std::to_string(render_->Height()));
   }
 
  protected:
