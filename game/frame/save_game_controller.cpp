@@ -76,12 +76,12 @@ bool SaveGameController::WriteFile(const std::string& text) {
 
 void SaveGameController::LoadGame() {
   const fs::path path = SaveFilePath();
+  RemoveStaleTemporaryFiles(path);
   if (!engine::FileExists(path)) {
     if (_eraseDepth > 0) return;  // a new save that could not be written stays in memory
     EraseGame();
     return;
   }
-  RemoveStaleTemporaryFiles(path);
 
   _saveGameData = {};
   std::string error;
