@@ -162,10 +162,19 @@ void UiSystem::CollectLayers() {
     if (!c->IsRootCanvas() && !c->OverrideSorting()) continue;
     layers_.push_back({c, c->gameObject(), c->SortingOrder(), canvasSequence_[i]});
   }
-  std::stable_sort(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) {
-    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
-                                            : a.sequence < b.sequence;
-  });
+  // Insertion sort: stable, few layers, and unlike std::stable_sort it needs no buffer.
+  for (std::size_t i = 1; i < layers_.size(); ++i) {
+    Layer l = layers_[i];
+    std::size_t j = i;
+    for (; j > 0; --j) {
+      const Layer& p = layers_[j - 1];
+      if (p.sortingOrder < l.sortingOrder ||
+          (p.sortingOrder == l.sortingOrder && p.sequence <= l.sequence))
+        break;
+      layers_[j] = p;
+    }
+    layers_[j] = l;
+  }
 }
 
 Vec2 UiSystem::WorldToScreen(Vec2 world) const {

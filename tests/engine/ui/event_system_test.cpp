@@ -80,8 +80,12 @@ TEST_F(Routing, TargetsThatDoNotCatchPointersAreSkipped) {
       {"raycast target off", [](Image* i) { i->SetRaycastTarget(false); }},
       {"inactive object", [](Image* i) { i->gameObject()->SetActive(false); }},
       {"disabled image", [](Image* i) { i->SetEnabled(false); }},
-      {"group not blocking", [](Image* i) { i->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }},
-      {"moved out of view", [](Image* i) { i->rectTransform()->SetAnchoredPosition({0, -1000}); }},
+      {"group not blocking",
+       [](Image* i) { i->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }},
+      {"moved out of view",
+       [](Image* i) {
+         i->rectTransform()->SetAnchoredPosition({0, -1000});
+       }},
   };
   for (const Case& c : cases) {
     Image* front = Box("Front", nullptr, {0, 0}, {100, 100});

@@ -22,22 +22,38 @@ struct ColumnCase {
 // A 300 x 400 column, padding left 10, right 20, top 5, bottom 15, spacing 10.
 const ColumnCase kColumns[] = {
     {"upper left, widths stretched",
-     TextAnchor::UpperLeft, true, true, true, false,
+     TextAnchor::UpperLeft,
+     true,
+     true,
+     true,
+     false,
      {{0, 50}, {0, 100}},
      {{-5, 170}, {-5, 85}},
      {{270, 50}, {270, 100}}},
     {"middle centre",
-     TextAnchor::MiddleCenter, true, true, true, false,
+     TextAnchor::MiddleCenter,
+     true,
+     true,
+     true,
+     false,
      {{0, 50}, {0, 100}},
      {{-5, 60}, {-5, -25}},
      {{270, 50}, {270, 100}}},
     {"heights expanded share the surplus",
-     TextAnchor::UpperLeft, true, true, true, true,
+     TextAnchor::UpperLeft,
+     true,
+     true,
+     true,
+     true,
      {{0, 50}, {0, 100}},
      {{-5, 115}, {-5, -80}},
      {{270, 160}, {270, 210}}},
     {"own sizes, lower right",
-     TextAnchor::LowerRight, false, false, false, false,
+     TextAnchor::LowerRight,
+     false,
+     false,
+     false,
+     false,
      {{40, 30}, {40, 60}},
      {{110, -100}, {110, -155}},
      {{40, 30}, {40, 60}}},
@@ -114,9 +130,13 @@ TEST(ContentSizeFitter, AColumnGrowsToItsChildrenAndALabelToItsText) {
   column->padding = {0, 0, 8, 8};
   column->spacing = 4;
   column->childForceExpandHeight = false;
-  list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+      ContentSizeFitter::FitMode::PreferredSize;
   for (int i = 0; i < 5; ++i)
-    f.Rect("Row", list->gameObject(), {0, 0}, {0, 0})->gameObject()->AddComponent<LayoutElement>()->SetPreferredHeight(60);
+    f.Rect("Row", list->gameObject(), {0, 0}, {0, 0})
+        ->gameObject()
+        ->AddComponent<LayoutElement>()
+        ->SetPreferredHeight(60);
   f.ui->LayoutAll();
   EXPECT_NEAR(list->Size().y, 8 + 5 * 60 + 4 * 4 + 8, 1e-3f);
 

@@ -11,7 +11,10 @@ namespace engine {
 namespace {
 
 // Stands in for a page-snapping helper next to the scroll view.
-class DragListener : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DragListener : public Component,
+                     public IBeginDragHandler,
+                     public IDragHandler,
+                     public IEndDragHandler {
  public:
   int begins = 0, drags = 0, ends = 0;
   Vec2 contentAtFirstDrag;
