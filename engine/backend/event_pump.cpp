@@ -150,7 +150,7 @@ int MapMouseButton(Uint8 b) {
 
 }  // namespace
 
-EventPump::EventPump(Runtime& runtime, InputSystem& input, RenderSystem& render, bool window)
+EventPump::EventPump(Runtime& runtime, InputSystem& input, RenderSystem& render, SDL_Window* window)
     : runtime_(runtime), input_(input), render_(render), window_(window) {}
 
 EventPump::~EventPump() {
@@ -172,10 +172,9 @@ void EventPump::Poll() {
 }
 
 Vec2 EventPump::FromWindow(float x, float y) const {
-  SDL_Window* w = SDL_GetMouseFocus();
-  if (!w) w = SDL_GetKeyboardFocus();
+  // High-DPI windows have more pixels than points.
   int ww = 0, wh = 0;
-  if (w) SDL_GetWindowSize(w, &ww, &wh);
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
   float sx = ww > 0 ? static_cast<float>(render_.Width()) / ww : 1.f;
   float sy = wh > 0 ? static_cast<float>(render_.Height()) / wh : 1.f;
   return {x * sx, render_.Height() - y * sy};

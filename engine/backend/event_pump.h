@@ -9,6 +9,7 @@
 
 typedef struct _SDL_GameController SDL_GameController;
 union SDL_Event;
+struct SDL_Window;
 
 namespace engine {
 
@@ -17,7 +18,8 @@ class RenderSystem;
 
 class EventPump : public System {
  public:
-  EventPump(Runtime& runtime, InputSystem& input, RenderSystem& render, bool window);
+  // `window` is null for the headless backend.
+  EventPump(Runtime& runtime, InputSystem& input, RenderSystem& render, SDL_Window* window);
   ~EventPump() override;
 
   void BeginFrame() override;
@@ -33,7 +35,7 @@ class EventPump : public System {
   Runtime& runtime_;
   InputSystem& input_;
   RenderSystem& render_;
-  bool window_;
+  SDL_Window* window_;
   bool closeRequested_ = false;
   bool paused_ = false;
   int lastMultiTouch_ = -1;

@@ -44,7 +44,7 @@ class HeadlessBackend final : public Backend {
     auto render = std::make_unique<RenderSystem>(ro);
     auto input = std::make_unique<InputSystem>();
     if (videoUp_) {
-      auto pump = std::make_unique<EventPump>(runtime, *input, *render, false);
+      auto pump = std::make_unique<EventPump>(runtime, *input, *render, nullptr);
       pump_ = runtime.AddSystem(std::move(pump));
     }
     input_ = runtime.AddSystem(std::move(input));

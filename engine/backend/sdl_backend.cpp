@@ -67,7 +67,7 @@ class SdlBackend final : public Backend {
     ro.loadSprites = options_.loadSprites;
     auto render = std::make_unique<RenderSystem>(ro);
     auto input = std::make_unique<InputSystem>();
-    auto pump = std::make_unique<EventPump>(runtime, *input, *render, true);
+    auto pump = std::make_unique<EventPump>(runtime, *input, *render, window_);
     pump_ = runtime.AddSystem(std::move(pump));
     input_ = runtime.AddSystem(std::move(input));
     render_ = runtime.AddSystem(std::move(render));
