@@ -1,0 +1,89 @@
+#include "game/frame/load_scene_controller.h"
+
+#include "engine/core/runtime.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/graphic.h"
+#include "game/debug/debug.h"
+
+namespace game {
+
+LoadSceneController::LoadSceneController(engine::Graphic* logo, std::string sceneName,
+                                         std::shared_ptr<StartupStatus> status)
+    : _vantrelLogoImage(logo), _sceneName(std::move(sceneName)), _status(std::move(status)) {}
+
+void LoadSceneController::Awake() {
+  if (instance_ && instance_ != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (engine::Graphic* logo = _vantrelLogoImage.Get()) logo->SetAlpha(0.f);
+}
+
+void LoadSceneController::Start() {
+  if (instance_ != this) return;
+  StartRoutine(SceneSetup());
+  StartRoutine(BootTimer());
+}
+
+void LoadSceneController::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+engine::Routine LoadSceneController::BootTimer() {
+  co_await engine::WaitForSeconds{kMinimumBootSeconds};
+  _timerDone = true;
+}
+
+engine::Routine LoadSceneController::SceneSetup() {
+  FadeLogoIn();
+
+  engine::Runtime& runtime = *engine::Runtime::Current();
+  if (!runtime.HasScene(_sceneName)) {
+    std::string message = "The scene \"" + _sceneName + "\" is not registered.";
+    Debug::LogError(message);
+    if (_status) _status->Fail(message);
+    StopStartUp();
+    co_return;
+  }
+  _async = runtime.LoadSceneAsync(_sceneName);
+  _async->SetAllowSceneActivation(false);
+
+  while (true) {
+    if (_status && _status->Failed) {
+      StopStartUp();
+      co_return;
+    }
+    if (_async->IsDone()) {
+      engine::Destroy(gameObject());
+      co_return;
+    }
+    // A held-back load waits at 0.9 for activation.
+    if (_async->Progress() >= 0.9f && _timerDone) {
+      _timerDone = false;
+      _async->SetAllowSceneActivation(true);
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+void LoadSceneController::FadeLogoIn() {
+  engine::Graphic* logo = _vantrelLogoImage.Get();
+  if (!logo) return;
+  if (!engine::TweenSystem::Current()) {
+    logo->SetAlpha(1.f);
+    return;
+  }
+  engine::Tweens::ToAlpha([logo] { return logo->GetColor(); },
+                          [logo](engine::Color c) { logo->SetColor(c); }, 1.f, kLogoFadeSeconds)
+      .SetEase(engine::Ease::OutSine)
+      .SetTarget(logo);
+}
+
+void LoadSceneController::StopStartUp() {
+  // The failing stage has logged the reason; the app reads the status and exits with it.
+  engine::Runtime::Current()->RequestQuit();
+}
+
+}  // namespace game
