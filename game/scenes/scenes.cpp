@@ -15,7 +15,7 @@ namespace {
 struct GameSceneBuild {
   SceneOptions Options;
   std::shared_ptr<StartupStatus> Status;
-  AssetController* Assets = nullptr;  // not awake (no Instance) until the scene is switched in
+  engine::Ref<AssetController> Assets;
 };
 
 engine::Template PoolTemplate(const GameSceneBuild& build, const std::string& name, bool particles,
@@ -31,25 +31,20 @@ engine::Template PoolTemplate(const GameSceneBuild& build, const std::string& na
   };
 }
 
-void BuildServices(GameSceneBuild& build) {
-  // The save store first: the services read the record as soon as they wake.
-  engine::CreateObject("Save Game Controller")->AddComponent<SaveGameController>();
-  engine::CreateObject("Game Controller")
-      ->AddComponent<GameController>(build.Options.GameServices, build.Options.Deployment);
-}
-
-// One data file per call; the first call makes the holder and starts it.
+// One data file per call; the first call starts the holder (making one if the boot did not).
 void LoadDataStage(GameSceneBuild& build, bool first) {
   if (first) {
-    build.Assets = nullptr;
-    AssetController* existing = AssetController::Instance();
-    if (existing && existing->IsLoaded()) return;  // a reload of the scene keeps the assets
-    build.Assets = engine::CreateObject("Asset Controller")->AddComponent<AssetController>();
-    build.Assets->BeginLoading(build.Options.DataFolder.empty()
-                                   ? AssetController::DefaultDataFolder()
-                                   : build.Options.DataFolder);
+    AssetController* assets = AssetController::Instance();
+    if (assets && assets->IsLoaded()) {  // a reload of the scene keeps them
+      build.Assets.Reset();
+      return;
+    }
+    if (!assets) assets = engine::CreateObject("Asset Controller")->AddComponent<AssetController>();
+    build.Assets = assets;
+    assets->BeginLoading(build.Options.DataFolder.empty() ? AssetController::DefaultDataFolder()
+                                                          : build.Options.DataFolder);
   }
-  AssetController* assets = build.Assets;
+  AssetController* assets = build.Assets.Get();
   if (!assets || !assets->IsLoading()) return;
   if (assets->LoadNextStage()) return;
   // The holder has logged its error; it is also the message the app leaves with.
@@ -58,7 +53,7 @@ void LoadDataStage(GameSceneBuild& build, bool first) {
 
 void BuildPools(GameSceneBuild& build) {
   if (PoolController::Instance()) return;
-  const AssetController* assets = build.Assets ? build.Assets : AssetController::Instance();
+  const AssetController* assets = build.Assets ? build.Assets.Get() : AssetController::Instance();
   std::map<PoolType, PoolData> pools;
   std::map<PoolParticleType, PoolParticleData> particles;
   if (assets && assets->IsLoaded()) {
@@ -76,6 +71,14 @@ void BuildPools(GameSceneBuild& build) {
 
 }  // namespace
 
+void BuildAppServices(const SceneOptions& options) {
+  // The save store first: the services read the record as soon as they wake.
+  engine::CreateObject("Save Game Controller")->AddComponent<SaveGameController>();
+  engine::CreateObject("Game Controller")
+      ->AddComponent<GameController>(options.GameServices, options.Deployment);
+  engine::CreateObject("Asset Controller")->AddComponent<AssetController>();
+}
+
 engine::SceneDefinition GameSceneDefinition(const SceneOptions& options,
                                             std::shared_ptr<StartupStatus> status) {
   auto build = std::make_shared<GameSceneBuild>();
@@ -90,7 +93,6 @@ engine::SceneDefinition GameSceneDefinition(const SceneOptions& options,
   };
 
   engine::SceneDefinition definition;
-  definition.stages.push_back(stage(BuildServices));
   for (std::size_t i = 0; i < kDataAssetFileCount; ++i)
     definition.stages.push_back(
         stage([first = i == 0](GameSceneBuild& b) { LoadDataStage(b, first); }));
@@ -105,7 +107,9 @@ engine::SceneDefinition GameSceneDefinition(const SceneOptions& options,
 std::shared_ptr<const StartupStatus> RegisterScenes(engine::Runtime& runtime,
                                                     const SceneOptions& options) {
   auto status = std::make_shared<StartupStatus>();
-  runtime.RegisterScene(kBootSceneName, engine::SceneDefinition{{[status](engine::Scene& scene) {
+  runtime.RegisterScene(kBootSceneName,
+                        engine::SceneDefinition{{[status, options](engine::Scene& scene) {
+                          BuildAppServices(options);
                           BuildBootScene(scene, status, kGameSceneName);
                         }}});
   runtime.RegisterScene(kGameSceneName, GameSceneDefinition(options, status));

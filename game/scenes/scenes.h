@@ -1,11 +1,15 @@
 #pragma once
 // The game's two scenes, registered on a runtime in one call:
-//   "Boot"  the studio logo while "Game" loads in the background (boot_scene.h);
+//   "Boot"  the app-wide services (save store, game services, asset holder), awake from the
+//           first frame and kept for the app's life, and the studio logo while "Game" loads
+//           in the background (boot_scene.h);
 //   "Game"  built over several frames, one stage per frame:
-//             1. the app-wide services (save store, game services);
-//             2. the data assets, one file per stage, through the asset holder;
-//             3. the pools, from the pool tables and the named templates;
-//             4. the world and the screens (ContentStages, filled in by their own parts).
+//             1. the data assets, one file per stage, through the asset holder;
+//             2. the pools, from the pool tables and the named templates;
+//             3. the world and the screens (ContentStages, filled in by their own parts).
+// Objects built while "Game" loads wake only when it is switched in, which is why the
+// services that its stages read (AssetController::Instance(), the save record) come with the
+// boot.
 // A stage that fails (a data-asset error) marks the returned StartupStatus; later stages
 // then build nothing, the boot never switches, and the runtime is asked to quit.
 #include <filesystem>
@@ -41,6 +45,10 @@ struct SceneOptions {
 // with the boot and the loading stages; read it when the frame loop ends.
 std::shared_ptr<const StartupStatus> RegisterScenes(engine::Runtime& runtime,
                                                     const SceneOptions& options);
+
+// The save store, the game services and the asset holder, as root objects of the scene being
+// built.
+void BuildAppServices(const SceneOptions& options);
 
 // The main scene's stages, for RegisterScenes and for tests that build it on their own.
 engine::SceneDefinition GameSceneDefinition(const SceneOptions& options,

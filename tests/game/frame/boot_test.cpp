@@ -6,11 +6,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/app.h"
 #include "engine/platform/files.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/image.h"
+#include "game/frame/asset_controller.h"
+#include "game/frame/game_controller.h"
 #include "game/frame/load_scene_controller.h"
+#include "game/frame/save_game_controller.h"
+#include "game/pool/pool_controller.h"
 #include "game/scenes/boot_scene.h"
 #include "game/scenes/scenes.h"
 #include "tests/game/frame/temp_folder.h"
@@ -32,10 +37,14 @@ class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::SetLogEchoEnabled(false);
+    ASSERT_TRUE(engine::SetDataFolder(saves_.path()));  // the boot wakes the save store
     switches_ = rt.AddSystem(std::make_unique<SceneSwitches>());
     rt.AddSystem(std::make_unique<engine::TweenSystem>());
   }
-  void TearDown() override { engine::SetLogEchoEnabled(true); }
+  void TearDown() override {
+    engine::ResetAppServices();
+    engine::SetLogEchoEnabled(true);
+  }
 
   // A main scene of `stages` stages (one per frame) that counts how often each one runs.
   void RegisterGame(int stages) {
@@ -65,6 +74,7 @@ class BootTest : public ::testing::Test {
     return -1.0;
   }
 
+  test::TempFolder saves_;
   Runtime rt{{.headless = true}};
   SceneSwitches* switches_ = nullptr;
   std::shared_ptr<game::StartupStatus> status_ = std::make_shared<game::StartupStatus>();
@@ -181,6 +191,38 @@ TEST_F(BootTest, AFailedStartUpNeverSwitchesAndAsksToQuit) {
     ASSERT_EQ(errors.size(), 1u) << "one clear message";
     EXPECT_NE(errors[0].find(status->Message), std::string::npos) << errors[0];
   }
+}
+
+TEST_F(BootTest, TheRegisteredGameLoadsTheDataAndPoolsWithTheServicesAwakeThroughout) {
+  int coalMade = 0;
+  game::SceneOptions options;
+  options.Templates["Coal"] = [&coalMade](GameObject* parent) {
+    ++coalMade;
+    return engine::CreateObject("Coal", parent);
+  };
+  bool servicesSeen = false;
+  options.ContentStages.push_back([&servicesSeen](engine::Scene&) {
+    auto* assets = game::AssetController::Instance();
+    servicesSeen = assets && assets->IsLoaded() && game::SaveGameController::Instance() &&
+                   game::GameController::Instance();
+  });
+  auto status = game::RegisterScenes(rt, options);
+  EXPECT_EQ(rt.ActiveScene().Name(), game::kBootSceneName);
+
+  double switchedAfter = SecondsUntilSwitched(rt);
+  EXPECT_FALSE(status->Failed) << status->Message;
+  EXPECT_GE(switchedAfter, LoadSceneController::kMinimumBootSeconds - 1e-6);
+  EXPECT_TRUE(servicesSeen) << "the world's stages read the services while the scene loads";
+
+  game::PoolController* pools = game::PoolController::Instance();
+  ASSERT_NE(pools, nullptr);
+  const game::PoolData* coal = pools->Pool(game::PoolType::Coal);
+  ASSERT_NE(coal, nullptr);
+  const int amount =
+      game::AssetController::Instance()->PoolAsset().PoolDictionary[game::PoolType::Coal].Amount;
+  EXPECT_GT(amount, 0);
+  EXPECT_EQ(static_cast<int>(coal->PooledObjectList.size()), amount);
+  EXPECT_EQ(coalMade, amount);
 }
 
 }  // namespace
