@@ -95,20 +95,6 @@ TweenSystem* TweenSystem::Current() {
 
 // --- slots ----------------------------------------------------------------------------
 
-TweenSystem::Slot* TweenSystem::Find(TweenId id) {
-  if (id.generation == 0 || id.index >= SlotCapacity()) return nullptr;
-  Slot& s = At(id.index);
-  return s.state == State::Alive && s.generation == id.generation ? &s : nullptr;
-}
-
-const TweenSystem::Slot* TweenSystem::Find(TweenId id) const {
-  return const_cast<TweenSystem*>(this)->Find(id);
-}
-
-bool TweenSystem::Alive(std::uint32_t index, std::uint32_t generation) const {
-  return Find({index, generation}) != nullptr;
-}
-
 bool TweenSystem::TargetAlive(const Slot& s) const {
   return s.target.generation == 0 || Object::Resolve(s.target) != nullptr;
 }
@@ -145,6 +131,7 @@ void TweenSystem::KillSlot(std::uint32_t index) {
   ++busy_;
   s.state = State::Dead;
   pendingFree_.push_back(index);
+  if (s.parent == 0) compact_ = true;
   if (s.mode == Mode::Sequence)
     for (const Item& it : s.items)
       if (it.child.generation != 0 && Find(it.child)) KillSlot(it.child.index);
@@ -253,6 +240,7 @@ void TweenSystem::SequenceAdd(TweenId sequence, TweenId child, int place, float 
   }
   if (c->loops < 0) c->loops = 1;  // an endless item would never let the sequence end
   c->parent = sequence.index + 1;
+  compact_ = true;
   double start = q->duration;                             // Append
   if (place == 1) start = q->lastInsert;                  // Join
   if (place == 2) start = std::max(0.0, double(atTime));  // Insert
@@ -351,7 +339,10 @@ void TweenSystem::OnComplete(TweenId id, std::function<void()> fn) {
 }
 
 void TweenSystem::OnUpdate(TweenId id, std::function<void()> fn) {
-  if (Slot* s = Find(id)) s->onUpdate = std::move(fn);
+  if (Slot* s = Find(id)) {
+    s->onUpdate = std::move(fn);
+    s->hasOnUpdate = static_cast<bool>(s->onUpdate);
+  }
 }
 
 void TweenSystem::SetPaused(TweenId id, bool paused) {
@@ -530,10 +521,13 @@ void TweenSystem::Update() {
     if (done && Alive(e.index, e.generation)) CompleteTopLevel(e.index);
   }
   --busy_;
-  std::erase_if(active_, [this](const Entry& e) {
-    const Slot& s = At(e.index);
-    return s.state != State::Alive || s.generation != e.generation || s.parent != 0;
-  });
+  if (compact_) {
+    compact_ = false;
+    std::erase_if(active_, [this](const Entry& e) {
+      const Slot& s = At(e.index);
+      return s.state != State::Alive || s.generation != e.generation || s.parent != 0;
+    });
+  }
   FlushFrees();
 }
 
@@ -557,6 +551,11 @@ void TweenSystem::Drive(std::uint32_t index, double time) {
     return;
   }
 
+  if (!s.started) {
+    Startup(s);
+    if (!Alive(index, gen)) return;
+  }
+
   const double local = time - s.delay;
   const double d = s.duration;
   int loop = 0;
@@ -564,31 +563,27 @@ void TweenSystem::Drive(std::uint32_t index, double time) {
   bool atEnd = false;
   if (s.loops < 0) {
     if (d > 0.0) {
-      const double q = local / d;
-      const double whole = std::min(std::floor(q), 2.0e9);
+      // local >= 0, so truncation is the floor (and cheaper than std::floor).
+      const double q = local * s.invDuration;
+      const auto whole = std::min<std::int64_t>(static_cast<std::int64_t>(q), 2'000'000'000);
       loop = static_cast<int>(whole);
-      u = std::clamp(q - whole, 0.0, 1.0);
+      u = std::clamp(q - static_cast<double>(whole), 0.0, 1.0);
     }
   } else if (local >= d * s.loops - kTimeEpsilon) {
     loop = s.loops - 1;
     atEnd = true;
   } else {
-    const double q = local / d;  // d > 0 here: local < d * loops
-    const double whole = std::floor(q);
-    loop = static_cast<int>(whole);
-    u = std::clamp(q - whole, 0.0, 1.0);
+    const double q = local * s.invDuration;  // d > 0 here: local < d * loops
+    loop = std::min(static_cast<int>(q), s.loops - 1);
+    u = std::clamp(q - loop, 0.0, 1.0);
   }
 
-  if (!s.started) {
-    Startup(s);
-    if (!Alive(index, gen)) return;
-  }
   if (s.mode == Mode::Sequence)
     GotoSequence(index, loop, u);
   else
     ApplyTweener(s, loop, u);
   if (!Alive(index, gen)) return;
-  if (s.onUpdate) {
+  if (s.hasOnUpdate) {
     Call(s.onUpdate, "OnUpdate");
     if (!Alive(index, gen)) return;
   }
@@ -603,6 +598,8 @@ void TweenSystem::Drive(std::uint32_t index, double time) {
 
 void TweenSystem::Startup(Slot& s) {
   s.started = true;
+  // The length is fixed from here on (a sequence takes no more items).
+  s.invDuration = s.duration > 0.0 ? 1.0 / s.duration : 0.0;
   if (s.mode == Mode::Sequence || s.fromApplied) return;
   float cur[4] = {};
   s.get(cur);
@@ -639,15 +636,16 @@ void TweenSystem::ApplyTweener(Slot& s, int loop, double u) {
           s.applied[i] = want;
         }
       } else {
-        // Written as a blend of the two ends so both come out exactly.
-        for (int i = 0; i < s.dims; ++i)
+        // Written as a blend of the two ends so both come out exactly. All four lanes (the
+        // unused ones hold zeros): a fixed count the compiler turns into one vector step.
+        for (int i = 0; i < 4; ++i)
           v[i] = (1.f - e) * s.start[i] + e * s.end[i] + inc * s.change[i];
       }
       break;
     }
     case Mode::Punch: {
       const float f = PunchCurve(e, s.vibrato, s.param);
-      for (int i = 0; i < s.dims; ++i) v[i] = s.start[i] + s.end[i] * f;
+      for (int i = 0; i < 4; ++i) v[i] = s.start[i] + s.end[i] * f;
       break;
     }
     case Mode::Shake: {

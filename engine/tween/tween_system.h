@@ -99,7 +99,9 @@ class TweenSystem final : public System {
     std::function<void()> callback;
   };
 
-  struct Slot {
+  // Laid out so that a running tween reads three cache lines a frame: the header and
+  // timing, the setter and timing extras, and the values.
+  struct alignas(64) Slot {
     std::uint32_t generation = 0;
     State state = State::Free;
     Mode mode = Mode::Value;
@@ -118,23 +120,28 @@ class TweenSystem final : public System {
     bool completeFired = false;
     bool driving = false;  // a top-level tween inside its own update
     bool fadeOut = true;
-    EaseParams easeParams{};
+    bool hasOnUpdate = false;
+    std::uint32_t parent = 0;  // index + 1 of the owning sequence, 0 = top level
     int loops = 1;
-    int vibrato = 10;
-    float param = 0.f;  // punch elasticity or shake randomness
-    std::uint32_t seed = 0;
+    ObjectId target{};
+    double elapsed = 0.0;  // top-level: time since creation, delay included
     double delay = 0.0;
     double duration = 0.0;
-    double elapsed = 0.0;      // top-level: time since creation, delay included
+
+    double invDuration = 0.0;  // set when it starts
     double lastTime = 0.0;     // time of the last drive
-    std::uint32_t parent = 0;  // index + 1 of the owning sequence, 0 = top level
-    ObjectId target{};
+    Setter set;
+    EaseParams easeParams{};
+    float param = 0.f;  // punch elasticity or shake randomness
+
     float start[4] = {};
     float end[4] = {};  // the given value until the start is known
     float change[4] = {};
     float applied[4] = {};  // blendable: the offset written so far
+
+    int vibrato = 10;
+    std::uint32_t seed = 0;
     Getter get;
-    Setter set;
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
     // Sequences.
@@ -155,9 +162,15 @@ class TweenSystem final : public System {
   const Slot& At(std::uint32_t index) const {
     return blocks_[index / kBlockSize][index % kBlockSize];
   }
-  Slot* Find(TweenId id);
-  const Slot* Find(TweenId id) const;
-  bool Alive(std::uint32_t index, std::uint32_t generation) const;
+  Slot* Find(TweenId id) {
+    if (id.generation == 0 || id.index >= SlotCapacity()) return nullptr;
+    Slot& s = At(id.index);
+    return s.state == State::Alive && s.generation == id.generation ? &s : nullptr;
+  }
+  const Slot* Find(TweenId id) const { return const_cast<TweenSystem*>(this)->Find(id); }
+  bool Alive(std::uint32_t index, std::uint32_t generation) const {
+    return Find({index, generation}) != nullptr;
+  }
   TweenId Allocate(Mode mode);
   TweenId CreateTweener(Mode mode, int dims, Getter get, Setter set, const float* values,
                         float duration);
@@ -179,6 +192,7 @@ class TweenSystem final : public System {
   std::vector<std::uint32_t> pendingFree_;
   std::vector<Entry> active_;  // top-level tweens in creation order; stale entries are skipped
   int busy_ = 0;               // > 0 while tweens are being driven: frees wait
+  bool compact_ = false;       // active_ holds entries of tweens that ended or were nested
   std::uint32_t nextSeed_ = 0x9e3779b9u;
 };
 
