@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "game/input/vantrel_joystick.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ void JoystickController::Start() {
       gameObject()->SetActive(false);
       break;
     case JoystickMode::SingleJoystick:
+      if (!_primaryJoystick)
+        _primaryJoystick = engine::Runtime::Current()->FindObjectOfType<VantrelJoystick>();
       if (_primaryJoystick) _activeJoystickList.push_back(_primaryJoystick);
       break;
     case JoystickMode::DualJoystick:
