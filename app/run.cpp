@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/game_setup.h"
 #include "app/options.h"
 #include "app/placeholder_scene.h"
 #include "engine/backend/backend.h"
@@ -14,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/state_dump.h"
 #include "engine/render/tree_dump.h"
+#include "game/frame/load_scene_controller.h"
 
 namespace app {
 
@@ -36,10 +38,6 @@ void ApplyOptions(const engine::LaunchOptions& o) {
   };
   notYet(!o.script.empty(), "--script");
   notYet(o.gallery, "--gallery");
-  notYet(o.autoplay, "--autoplay");
-  notYet(!o.config.empty(), "--config");
-  notYet(!o.build.empty(), "--build");
-  notYet(o.seed.has_value(), "--seed");
 }
 
 engine::RunLimits LimitsFor(const engine::LaunchOptions& o) {
@@ -97,10 +95,24 @@ int Run(const engine::LaunchOptions& o) {
     engine::RunReport report;
     auto fps = engine::StateDump::Register("fps", [&report] { return report.FramesPerSecond(); });
 
-    RegisterPlaceholderScene(runtime);
-    runtime.LoadScene(kPlaceholderSceneName);
+    InstallGameSystems(runtime, o);
+    std::shared_ptr<const game::StartupStatus> startup;
+    if (o.gallery) {
+      RegisterPlaceholderScene(runtime);
+      runtime.LoadScene(kPlaceholderSceneName);
+    } else {
+      startup = StartGame(runtime, o);
+      if (!startup) {
+        std::fprintf(stderr, "stoker: the settings could not be loaded; see the log above.\n");
+        return 2;
+      }
+    }
 
     report = backend->Run(runtime, LimitsFor(o));
+    if (startup && startup->Failed) {
+      std::fprintf(stderr, "stoker: start-up failed: %s\n", startup->Message.c_str());
+      exitCode = 3;
+    }
 
     if (!o.screenshot.empty()) {
       // One more picture of the final state: exactly what the screen shows at the end.

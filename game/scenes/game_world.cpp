@@ -1,5 +1,7 @@
 #include "game/scenes/game_world.h"
 
+#include "game/scenes/game_hud.h"
+
 #include <cmath>
 
 #include "engine/physics/physics.h"
@@ -303,8 +305,10 @@ void BuildGameWorld(engine::Scene&) {
   }
 
   engine::CreateObject("Audio Controller")->AddComponent<AudioController>();
-  engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
+  auto* joysticks = engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
   engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
+
+  BuildGameHud(train, joysticks);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/pool/pool_controller.h"
 #include "game/ui/ui_tutorial.h"
 #include "game/world/player_controller.h"
+#include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
 
@@ -64,6 +65,7 @@ void Bucket::OnTriggerEnter2D(engine::Collider2D& other) {
   Coal* coal = other.gameObject()->GetComponent<Coal>();
   if (!coal) return;
   engine::Vec3 at = coal->transform().Position();
+  ++RunStats::Get().coalDelivered;
   if (TrainController* train = TrainController::Instance()) train->IncreaseHealth(coal->Value());
   coal->ReturnToPool();
   if (PlayerController* player = PlayerController::Instance()) player->ResetCurrentCoal();

@@ -14,6 +14,7 @@
 #include "game/ui/ui_tutorial.h"
 #include "game/util/random_extension.h"
 #include "game/world/player_controller.h"
+#include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
 
@@ -93,6 +94,7 @@ void Enemy::Update() {
   }
   if (PoolController* pools = PoolController::Instance())
     pools->PlayParticleSystemAtLocation(PoolParticleType::DeathParticle, transform().Position());
+  ++RunStats::Get().enemiesKilled;
   ReturnToPool();
 }
 
@@ -217,6 +219,7 @@ void Gear::FixedUpdate() {
 void Gear::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!other.gameObject()->GetComponent<PlayerController>()) return;
   if (GameController* gc = GameController::Instance()) gc->AddCoin(1, 0.f);
+  ++RunStats::Get().gearsCollected;
   if (AudioController* audio = AudioController::Instance())
     audio->PlaySoundEffect(SoundEffectType::CollectGear);
   if (PoolController* pools = PoolController::Instance()) {

@@ -1,0 +1,55 @@
+#include "app/game_setup.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/net/http_system.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator_system.h"
+#include "engine/render/particle_system_system.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/debug/autoplay_bot.h"
+#include "game/scenes/game_world.h"
+#include "game/scenes/scenes.h"
+
+namespace app {
+
+void InstallGameSystems(engine::Runtime& runtime, const engine::LaunchOptions& o) {
+  if (o.seed) engine::Random::Seed(*o.seed);
+  runtime.AddSystem(std::make_unique<engine::HttpSystem>());
+  runtime.AddSystem(std::make_unique<engine::PhysicsSystem>());
+  runtime.AddSystem(std::make_unique<engine::AudioSystem>(!o.headless));
+  runtime.AddSystem(std::make_unique<engine::TweenSystem>());
+  runtime.AddSystem(std::make_unique<engine::AnimatorSystem>());
+  runtime.AddSystem(std::make_unique<engine::ParticleSystemSystem>());
+  runtime.AddSystem(std::make_unique<engine::UiSystem>());
+}
+
+std::shared_ptr<const game::StartupStatus> StartGame(engine::Runtime& runtime,
+                                                     const engine::LaunchOptions& o) {
+  game::SceneOptions options;
+  std::optional<std::filesystem::path> config;
+  if (!o.config.empty()) config = o.config;
+  game::DeploymentSettingsLoad load = game::LoadDeploymentSettings(config);
+  if (load.Error) {
+    return nullptr;
+  }
+  options.Deployment = load.Settings;
+  if (!o.build.empty()) {
+    if (auto b = game::ParseBuildType(o.build))
+      options.Deployment.Build = *b;
+    else
+      engine::LogWarning("--build " + o.build + " is not one of debug, qa, publish; keeping " +
+                         std::string(game::BuildTypeName(options.Deployment.Build)) + ".");
+  }
+  options.Templates = game::WorldTemplates();
+  options.ContentStages.push_back([](engine::Scene& scene) { game::BuildGameWorld(scene); });
+  if (o.autoplay)
+    options.ContentStages.push_back([](engine::Scene&) {
+      engine::CreateObject("Autoplay Bot")->AddComponent<game::AutoplayBot>();
+    });
+  return game::RegisterScenes(runtime, options);
+}
+
+}  // namespace app

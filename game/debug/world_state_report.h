@@ -1,0 +1,19 @@
+#pragma once
+// Reports the run to the state dump and the run summary: the game state, score, coins,
+// train health, enemies on the field and what every pool has handed out.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/state_dump.h"
+
+namespace game {
+
+class WorldStateReport : public engine::Component {
+ public:
+  void Awake() override;
+
+ private:
+  std::vector<engine::StateDump::Registration> registrations_;
+};
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include "game/world/world_controller.h"
+
+#include "engine/time/time.h"
+#include "world_fixture.h"
+
+using State = game::WorldController::GameStateType;
+using UIType = game::UIController::UIType;
+using game::EnemyPatternType;
+
+namespace {
+
+class DirectorTest : public test::WorldFixture {};
+
+TEST_F(DirectorTest, StartCountdownEndsInPlayingWithStartAsPreviousState) {
+  world->ResetGame();
+  world->StartGame();
+  EXPECT_EQ(world->CurrentGameState(), State::GameStartAnimation);
+  world->StartGame();  // a second call keeps the first countdown
+  rt.RunSeconds(0.45);
+  EXPECT_EQ(world->CurrentGameState(), State::GameStartAnimation);
+  rt.RunSeconds(0.1);
+  EXPECT_EQ(world->CurrentGameState(), State::GamePlaying);
+  EXPECT_EQ(world->PreviousGameState(), State::GameStart);
+  EXPECT_TRUE(world->GamePlaying());
+}
+
+TEST_F(DirectorTest, CountdownsAndScoreFreezeWhileAnotherScreenIsOnTop) {
+  world->ResetGame();
+  world->StartGame();
+  ui->PushUI(UIType::Pause);
+  rt.RunSeconds(2.0);
+  EXPECT_EQ(world->CurrentGameState(), State::GameStartAnimation);
+  ui->PopUI();
+  rt.RunSeconds(0.6);
+  ASSERT_TRUE(world->GamePlaying());
+  int score = world->CurrentScore();
+  ui->PushUI(UIType::Pause);
+  rt.RunSeconds(2.0);
+  EXPECT_EQ(world->CurrentScore(), score);
+  EXPECT_FALSE(world->GamePlaying());
+}
+
+TEST_F(DirectorTest, OnePointPerOneOverSpeedSeconds) {
+  StartRun();
+  int before = world->CurrentScore();
+  rt.RunSeconds(5.0);  // speed 2: ten points, one frame late at most
+  EXPECT_NEAR(world->CurrentScore() - before, 10, 1);
+  EXPECT_EQ(game::SaveGameController::Instance()->SaveGameData().Score, world->CurrentScore());
+}
+
+TEST_F(DirectorTest, HealthDrainsToZeroAndTheRunEnds) {
+  StartRun();
+  train->TakeDamage(99);
+  EXPECT_LT(train->CurrentHealth(), 1.f);
+  rt.RunSeconds(2.0);  // 0.75 per second: gone after 1.33 s, never below 0
+  EXPECT_EQ(train->CurrentHealth(), 0.f);
+  EXPECT_EQ(world->CurrentGameState(), State::GameOverAnimation);
+  train->TakeDamage(5);
+  EXPECT_EQ(train->CurrentHealth(), 0.f);
+  train->IncreaseHealth(500);
+  EXPECT_EQ(train->CurrentHealth(), 100.f);
+}
+
+TEST_F(DirectorTest, DifficultyBandsAtTheirThresholds) {
+  world->_easyModeScore = 10;
+  world->_mediumModeScore = 20;
+  world->_hardModeScore = 30;
+  world->_easyEnemySpawnRate = 7;
+  world->_mediumEnemySpawnRate = 5;
+  world->_hardEnemySpawnRate = 3;
+  struct Case {
+    int score;
+    float rate;
+    float radius;
+  } cases[] = {{10, 7, 0}, {11, 7, 0}, {19, 7, 0}, {20, 5, 0.5f}, {29, 5, 0.5f}, {30, 3, 1}};
+  for (auto c : cases) {
+    StartRun();
+    // The director's score is its own; drive it through the score tick.
+    while (world->CurrentScore() < c.score) rt.Frame();
+    world->SelectEnemyPattern();
+    if (c.score == 10) {
+      EXPECT_EQ(world->SelectEnemyPattern(), EnemyPatternType::TwoDiagonal1)
+          << "below the easy band";
+      EXPECT_EQ(world->CurrentEnemySpawnRate(), 7.f);  // the run reset's rate, left alone
+    } else {
+      EXPECT_EQ(world->CurrentEnemySpawnRate(), c.rate) << c.score;
+    }
+    EXPECT_EQ(world->CoalSpawnRadius(), c.radius) << c.score;
+  }
+}
+
+TEST_F(DirectorTest, SeventhEnemySharesTheFirstsDrawOrder) {
+  StartRun();
+  std::vector<engine::SpriteRenderer*> sprites;
+  for (int i = 0; i < 7; ++i) {
+    auto* o = engine::CreateObject("E");
+    sprites.push_back(o->AddComponent<engine::SpriteRenderer>());
+    world->SetOrderLayer(sprites.back(), 3);
+  }
+  EXPECT_EQ(sprites[0]->SortingOrder(), 3);
+  EXPECT_EQ(sprites[5]->SortingOrder(), 8);
+  EXPECT_EQ(sprites[6]->SortingOrder(), sprites[0]->SortingOrder());
+}
+
+TEST_F(DirectorTest, EnemyCountNeverBelowZero) {
+  world->UpdateNumberOfEnemies(-1);
+  EXPECT_EQ(world->CurrentNumberOfEnemies(), 0);
+  world->UpdateNumberOfEnemies(2);
+  world->UpdateNumberOfEnemies(-3);
+  EXPECT_EQ(world->CurrentNumberOfEnemies(), 0);
+}
+
+TEST_F(DirectorTest, HitPauseFreezesBrieflyAndNeverStacks) {
+  StartRun();
+  world->DoHitPause(0.05f);
+  rt.Frame();
+  EXPECT_TRUE(world->HitPauseActive());
+  EXPECT_EQ(engine::Time::TimeScale(), 0.f);
+  world->DoHitPause(0.05f);  // a second hit inside the pause does not start another
+  rt.RunSeconds(0.1);
+  EXPECT_FALSE(world->HitPauseActive());
+  EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+}
+
+TEST_F(DirectorTest, GrantedContinueRestoresTheTrain) {
+  StartRun();
+  train->TakeDamage(100);
+  rt.Frame();
+  EXPECT_EQ(world->CurrentGameState(), State::GameOverAnimation);
+  world->UIGameContinuePassed();
+  rt.RunSeconds(2.0);
+  EXPECT_EQ(world->CurrentGameState(), State::GameContinuePlaying);
+  EXPECT_EQ(world->PreviousGameState(), State::GameContinue);
+  EXPECT_GT(train->CurrentHealth(), 95.f);
+}
+
+}  // namespace
