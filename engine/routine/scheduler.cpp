@@ -196,8 +196,11 @@ void RoutineScheduler::Tick() {
       delayed_[i].live = false;
       continue;
     }
-    std::function<void()> fn = delayed_[i].fn;  // the call may add more delayed calls
-    if (delayed_[i].repeat > 0.f)
+    // Moved out, not copied: copying a callable with a larger capture allocates at every
+    // call. The call may add more delayed calls, so it goes back by index afterwards.
+    std::function<void()> fn = std::move(delayed_[i].fn);
+    const bool repeating = delayed_[i].repeat > 0.f;
+    if (repeating)
       delayed_[i].due += delayed_[i].repeat;
     else
       delayed_[i].live = false;
@@ -206,6 +209,7 @@ void RoutineScheduler::Tick() {
     } catch (...) {
       runtime_.ReportException(owner, "Invoke", std::current_exception());
     }
+    if (repeating && delayed_[i].live) delayed_[i].fn = std::move(fn);
   }
   std::erase_if(delayed_, [](const Delayed& d) { return !d.live; });
 }

@@ -117,10 +117,11 @@ TEST_F(SequenceTest, SequenceEaseBendsTimeForEverythingInIt) {
 }
 
 TEST_F(SequenceTest, RestartLoopsReplayFromTheStartAndFireCallbacksEachLoop) {
-  int cycleEnds = 0, legEnds = 0;
+  int cycleEnds = 0, legEnds = 0, steps = 0;
   tr.SetLocalPosition({0, 0, 0});
   Sequence s = Tweens::Sequence();
   s.Append(To(a, 1.f, 0.5f).OnComplete([&] { ++legEnds; }))
+      .Join(To(c, 1.f, 0.f).OnComplete([&] { ++steps; }))  // a zero-length step
       .Append(To(a, 0.f, 0.5f))
       .Join(Tweens::LocalMove(tr, {1, 0, 0}, 0.5f).SetRelative().SetEase(Ease::Linear))
       .AppendCallback([&] { ++cycleEnds; })
@@ -135,16 +136,29 @@ TEST_F(SequenceTest, RestartLoopsReplayFromTheStartAndFireCallbacksEachLoop) {
   EXPECT_EQ(tr.LocalPosition().x, 1.f);  // moved once per loop, not three times
   EXPECT_EQ(cycleEnds, 3);
   EXPECT_EQ(legEnds, 3);
+  EXPECT_EQ(steps, 3);
   EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, ALoopOpeningWithAPauseHoldsTheFirstStartValueThroughIt) {
+  Sequence s = Tweens::Sequence();
+  s.AppendInterval(0.25f).Append(To(a, 1.f, 0.25f)).Append(To(a, 0.5f, 0.25f)).SetLoops(2);
+  rt.RunSeconds(0.7);
+  EXPECT_NEAR(a, 0.6f, 1e-3f);
+  rt.RunSeconds(0.15);  // in the second loop's pause
+  EXPECT_EQ(a, 0.f);
 }
 
 TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
   int forwardPasses = 0;
   Sequence s = Tweens::Sequence();
-  s.Append(To(a, 1.f, 0.5f)).Append(To(b, 1.f, 0.5f)).AppendCallback([&] { ++forwardPasses; });
+  s.Append(To(a, 1.f, 0.5f))
+      .Append(To(b, 1.f, 0.5f))
+      .Join(To(a, 3.f, 0.5f))  // a second leg of the same value
+      .AppendCallback([&] { ++forwardPasses; });
   s.SetLoops(2, LoopType::Yoyo);
   rt.RunSeconds(1.25);
-  EXPECT_EQ(a, 1.f);
+  EXPECT_NEAR(a, 2.f, 1e-3f);
   EXPECT_NEAR(b, 0.5f, 1e-3f);
   rt.RunSeconds(0.5);
   EXPECT_NEAR(a, 0.5f, 1e-3f);
@@ -190,10 +204,15 @@ TEST_F(SequenceTest, RealTimeSequencesRunWhilePaused) {
     SCOPED_TRACE(independent);
     a = 0.f;
     Time::SetTimeScale(0.f);
+    int starts = 0;
     Sequence s = Tweens::Sequence();
-    s.AppendInterval(0.25f).Append(To(a, 1.f, 0.25f)).SetUpdate(independent);
+    s.AppendCallback([&] { ++starts; })
+        .AppendInterval(0.25f)
+        .Append(To(a, 1.f, 0.25f))
+        .SetUpdate(independent);
     rt.RunSeconds(0.6);
     EXPECT_EQ(a, independent ? 1.f : 0.f);
+    EXPECT_EQ(starts, 1);  // once, also while time stands still
     Time::SetTimeScale(1.f);
     rt.RunSeconds(0.6);
     EXPECT_EQ(a, 1.f);
