@@ -497,12 +497,12 @@ void TweenSystem::Update() {
   for (std::size_t i = 0; i < n; ++i) {
     const Entry e = active_[i];
     Slot& s = At(e.index);
-    if (s.state != State::Alive || s.generation != e.generation || s.parent != 0 || s.paused)
-      continue;
-    if (!TargetAlive(s)) {
+    if (s.state != State::Alive || s.generation != e.generation || s.parent != 0) continue;
+    if (!TargetAlive(s)) {  // also while paused: a dead target's tween is gone, not waiting
       KillSlot(e.index);
       continue;
     }
+    if (s.paused) continue;
     s.elapsed += s.independent ? real : scaled;
     const double full = FullDuration(s.delay, s.duration, s.loops);
     const bool done = s.elapsed >= full - kTimeEpsilon;
