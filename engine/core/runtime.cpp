@@ -73,8 +73,8 @@ void Runtime::ReportException(const Component* c, const char* callback, std::exc
 void Runtime::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
-  pendingStart_.push_back(c->Id());
   if (!c->owner_->ActiveInHierarchy()) return;
+  pendingStart_.push_back(c->Id());
   if (constructionDepth_ > 0) {
     pendingAwake_.push_back(c->Id());
     return;
@@ -92,6 +92,7 @@ void Runtime::AwakeComponent(Component* c) {
 void Runtime::EnableComponent(Component* c) {
   if (c->enabledCalled_ || c->destroyed_) return;
   c->enabledCalled_ = true;
+  if (!c->started_) pendingStart_.push_back(c->Id());
   Call(c, "OnEnable", [c] { c->OnEnable(); });
 }
 
@@ -243,22 +244,18 @@ GameObject* Runtime::FindObject(std::string_view path) const {
 
 void Runtime::RunStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<ObjectId> pending;
-  pending.swap(pendingStart_);
-  std::vector<ObjectId> keep;
-  for (ObjectId id : pending) {
+  // Swap in the reused batch: no allocation once both vectors have grown.
+  startBatch_.swap(pendingStart_);
+  pendingStart_.clear();
+  for (ObjectId id : startBatch_) {
     auto* c = static_cast<Component*>(Object::Resolve(id));
     if (!c || c->destroyed_ || c->started_) continue;
-    if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) {
-      keep.push_back(id);
-      continue;
-    }
+    // Not ready: it is queued again when it is enabled or its object activated.
+    if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     c->started_ = true;
     Call(c, "Start", [c] { c->Start(); });
   }
-  // Components added by a Start wait for the next frame, after the ones still waiting.
-  keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
-  pendingStart_.swap(keep);
+  startBatch_.clear();
 }
 
 void Runtime::FixedSteps() {

@@ -171,6 +171,7 @@ class Runtime {
   std::vector<Component*> components_;
   // Ids, not pointers: a component may be freed while it waits here.
   std::vector<ObjectId> pendingStart_;
+  std::vector<ObjectId> startBatch_;
   std::vector<ObjectId> pendingAwake_;  // built inside a construction scope
   std::vector<ObjectId> pendingDestroy_;
   bool sweepNeeded_ = false;

@@ -7,8 +7,6 @@
 
 namespace game {
 
-PoolController* PoolController::Instance = nullptr;
-
 namespace {
 
 std::string ObjectName(PoolController::PoolType type, std::size_t index) {
@@ -22,11 +20,11 @@ std::string ParticleName(PoolController::PoolParticleType type, std::size_t inde
 }  // namespace
 
 void PoolController::Awake() {
-  if (Instance && Instance != this) {
+  if (instance_ && instance_ != this) {
     engine::Destroy(gameObject());
     return;
   }
-  Instance = this;
+  instance_ = this;
   if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
 
   for (auto& [type, pool] : _poolDictionary) {
@@ -46,7 +44,7 @@ void PoolController::Awake() {
 }
 
 void PoolController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (instance_ == this) instance_ = nullptr;
 }
 
 engine::GameObject* PoolController::CreatePooledObject(PoolType type, PoolData& pool) {

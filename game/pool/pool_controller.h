@@ -54,7 +54,7 @@ class PoolController : public engine::Component {
                  std::map<PoolParticleType, PoolParticleData> particles)
       : _poolDictionary(std::move(pools)), _poolParticleDictionary(std::move(particles)) {}
 
-  static PoolController* Instance;
+  static PoolController* Instance() { return instance_; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -81,6 +81,7 @@ class PoolController : public engine::Component {
   std::map<PoolType, PoolData> _poolDictionary;
   std::map<PoolParticleType, PoolParticleData> _poolParticleDictionary;
   std::uint64_t playCounter_ = 0;
+  static inline PoolController* instance_ = nullptr;
 };
 
 }  // namespace game

@@ -1,0 +1,98 @@
+// The whole frame of a hard-band run with about 30 enemies and 40 pieces of coal on the field,
+// headless (no drawing): game logic, physics, particles and animation together.
+// Goals: well under 0.1 ms median per frame of logic plus physics, and 0 heap allocations per
+// frame once the pools are warm.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "alloc_counter.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/files.h"
+#include "engine/render/animator_system.h"
+#include "engine/render/particle_system_system.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/pool/pool_controller.h"
+#include "game/scenes/game_world.h"
+#include "game/scenes/scenes.h"
+#include "game/ui/ui_controller.h"
+#include "game/world/enemy.h"
+#include "game/world/world_controller.h"
+
+namespace {
+
+void BM_HardBandFrame(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "stoker-bench-XXXXXX").string();
+  std::filesystem::path folder = ::mkdtemp(pattern.data());
+  (void)engine::SetDataFolder(folder);
+  engine::SetLogEchoLevel(engine::LogLevel::Error);
+  engine::Random::Seed(7);
+  {
+    engine::Runtime rt({.headless = true});
+    rt.AddSystem(std::make_unique<engine::InputSystem>());
+    rt.AddSystem(std::make_unique<engine::PhysicsSystem>());
+    rt.AddSystem(std::make_unique<engine::AudioSystem>(false));
+    rt.AddSystem(std::make_unique<engine::TweenSystem>());
+    rt.AddSystem(std::make_unique<engine::AnimatorSystem>());
+    rt.AddSystem(std::make_unique<engine::ParticleSystemSystem>());
+    rt.AddSystem(std::make_unique<engine::UiSystem>());
+    game::SceneOptions options;
+    options.Templates = game::WorldTemplates();
+    options.ContentStages.push_back([](engine::Scene& s) { game::BuildGameWorld(s); });
+    auto status = game::RegisterScenes(rt, options);
+    for (int i = 0; i < 600 && !game::WorldController::Instance(); ++i) rt.Frame();
+    auto* world = game::WorldController::Instance();
+    auto* pools = game::PoolController::Instance();
+    if (!world || !pools) {
+      state.SkipWithError("the game scene did not load");
+      return;
+    }
+    game::UIController::Instance()->PushUI(game::UIController::UIType::Game);
+    world->_mediumModeScore = 0;  // straight into the hard band
+    world->_hardModeScore = 0;
+    world->ResetGame();
+    world->StartGame();
+    rt.RunSeconds(2.0);
+    engine::GameObject* worldRoot = world->WorldTransform()->gameObject();
+    auto* train = engine::Runtime::Current()->FindObject("Train");
+    for (int i = 0; i < 30; ++i) {
+      auto type = i % 3 == 0 ? game::PoolType::RegularEnemy
+                  : i % 3 == 1 ? game::PoolType::SpeedyEnemy
+                               : game::PoolType::TankyEnemy;
+      engine::GameObject* o = pools->GetPooledObject(type);
+      o->SetParent(worldRoot, true);
+      o->transform().SetPosition({-9.f + (i % 10) * 2.f, i < 10 ? 4.5f : i < 20 ? -4.5f : -2.5f, 0.f});
+      o->SetActive(true);
+      o->GetComponent<game::Enemy>()->Setup(&train->transform(), nullptr, 1.5f);
+    }
+    for (int i = 0; i < 40; ++i) {
+      engine::GameObject* c = pools->GetPooledObject(game::PoolType::Coal);
+      c->SetParent(worldRoot, true);
+      c->transform().SetPosition({-9.5f + (i % 20), i < 20 ? -3.8f : 3.8f, 0.f});
+      c->SetActive(true);
+    }
+    rt.RunFrames(240);  // warm: every pool and effect has been used
+    std::uint64_t allocs = bench::AllocationCount();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+      rt.Frame();
+      ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(frames);
+    state.counters["enemies"] = world->CurrentNumberOfEnemies();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_HardBandFrame)->Iterations(3000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
