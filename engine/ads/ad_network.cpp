@@ -109,7 +109,7 @@ std::string_view AdFormatName(AdFormat format) {
 AdNetwork* AdNetwork::Current() {
   if (Runtime* rt = Runtime::Current())
     if (auto* network = rt->GetSystem<AdNetwork>()) return network;
-  // One for the process: its ads hold no state worth resetting between runtimes.
+  // One for the process; nothing it holds changes what a caller gets.
   static NullAdNetwork none;
   return &none;
 }

@@ -100,6 +100,7 @@ class InterstitialAd {
   virtual bool IsLoaded() const = 0;
   // Does nothing unless loaded and no other full-screen ad is up.
   virtual void Show() = 0;
+  // No events after this; an interstitial on screen goes at once, without a closed event.
   virtual void Destroy() = 0;
 
   AdEvent<> OnAdLoaded;

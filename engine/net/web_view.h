@@ -34,7 +34,7 @@ class RenderSystem;
 // The options a game sets on a web view. Only those that mean something for a picture
 // with one link change what this view does: the background colour, transparency, and
 // whether links open outside. The others are kept so that the game's set-up reads the same
-// on every platform, and show in the view's state.
+// on every platform.
 struct WebViewSettings {
   bool horizontalScrollBar = true;
   bool verticalScrollBar = true;
@@ -47,7 +47,7 @@ struct WebViewSettings {
   bool openLinksExternally = false;
   bool transparent = false;
   Color backgroundColor = Color::White();
-  std::string userAgent;  // the HTTP client sends its own; kept for the state dump
+  std::string userAgent;  // kept only: the HTTP client sends the game's own
 };
 
 enum class WebViewState { Empty, Loading, Loaded, Failed };
