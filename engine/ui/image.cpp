@@ -54,6 +54,13 @@ bool Image::HasSprite() const {
   return Sprite().valid;
 }
 
+void Image::SetSliceBorder(float left, float bottom, float right, float top) {
+  borderOverride_[0] = left;
+  borderOverride_[1] = bottom;
+  borderOverride_[2] = right;
+  borderOverride_[3] = top;
+}
+
 void Image::SetNativeSize() {
   const UiSprite& s = Sprite();
   if (!s.valid) return;
@@ -92,13 +99,17 @@ void Image::Populate(UiDrawContext& ctx) {
     case Type::Simple:
       DrawSimple(ctx, sprite, r, c);
       break;
-    case Type::Sliced:
-      if (sprite.valid &&
-          (sprite.border[0] + sprite.border[1] + sprite.border[2] + sprite.border[3]) > 0.f)
-        DrawSliced(ctx, sprite, r, c);
+    case Type::Sliced: {
+      UiSprite sliced = sprite;
+      if (borderOverride_[0] + borderOverride_[1] + borderOverride_[2] + borderOverride_[3] > 0.f)
+        for (int i = 0; i < 4; ++i) sliced.border[i] = borderOverride_[i];
+      if (sliced.valid &&
+          sliced.border[0] + sliced.border[1] + sliced.border[2] + sliced.border[3] > 0.f)
+        DrawSliced(ctx, sliced, r, c);
       else
         DrawSimple(ctx, sprite, r, c);
       break;
+    }
     case Type::Filled:
       if (fillMethod_ == FillMethod::Radial360)
         DrawRadial(ctx, sprite, r, c);

@@ -43,6 +43,10 @@ class Image : public Graphic, public ILayoutElement {
   float PixelsPerUnitMultiplier() const { return borderScale_; }
   void SetPixelsPerUnitMultiplier(float m) { borderScale_ = m > 0.f ? m : 1.f; }
 
+  // 9-slice borders in canvas units (left, bottom, right, top) in place of the sprite's own;
+  // all zero goes back to the sprite's.
+  void SetSliceBorder(float left, float bottom, float right, float top);
+
   // Makes the rect the sprite's native size.
   void SetNativeSize();
 
@@ -71,6 +75,7 @@ class Image : public Graphic, public ILayoutElement {
   bool preserveAspect_ = false;
   bool fillCenter_ = true;
   float borderScale_ = 1.f;
+  float borderOverride_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_dump.h"
 
 namespace engine {
 
@@ -78,6 +79,7 @@ UiSystem::UiSystem(UiSystemOptions options) : options_(options) {
   pointers_.reserve(8);
   drawList_.Reserve(1024);
   scratchHits_.reserve(16);
+  RegisterUiTreeDump();
 }
 
 UiSystem::~UiSystem() {

@@ -1,0 +1,436 @@
+#include "app/gallery.h"
+
+#include <fmt/format.h>
+
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_system.h"
+
+namespace app {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::RectTransform;
+using engine::Text;
+using engine::TextAnchor;
+using engine::Vec2;
+
+const Color kInk = Color::FromBytes(245, 236, 220);
+const Color kDim = Color::FromBytes(190, 176, 156);
+const Color kGold = Color::FromBytes(217, 162, 61);
+const Color kField = Color::FromBytes(250, 244, 232);
+const Color kDark = Color::FromBytes(31, 36, 40);
+
+// A rect placed by its top-left corner, in canvas units from the parent's top-left.
+RectTransform* Place(GameObject* parent, const std::string& name, float x, float y, float w,
+                     float h) {
+  GameObject* o = parent->CreateChild(name);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchors({0, 1}, {0, 1});
+  rt->SetPivot({0, 1});
+  rt->SetSizeDelta({w, h});
+  rt->SetAnchoredPosition({x, -y});
+  return rt;
+}
+
+RectTransform* Fill(GameObject* parent, const std::string& name, float inset = 0.f) {
+  auto* rt = parent->CreateChild(name)->AddComponent<RectTransform>();
+  rt->Stretch({inset, inset}, {inset, inset});
+  return rt;
+}
+
+Text* Label(GameObject* parent, const std::string& name, float x, float y, float w, float h,
+            std::string_view text, float size, TextAnchor align = TextAnchor::MiddleLeft,
+            Color color = kInk) {
+  auto* t = Place(parent, name, x, y, w, h)->gameObject()->AddComponent<Text>();
+  t->SetText(text);
+  t->SetFontSize(size);
+  t->SetAlignment(align);
+  t->SetColor(color);
+  t->SetRaycastTarget(false);
+  return t;
+}
+
+Text* LabelIn(GameObject* parent, std::string_view text, float size, TextAnchor align,
+              Color color) {
+  auto* t = Fill(parent, "Label", 0.f)->gameObject()->AddComponent<Text>();
+  t->SetText(text);
+  t->SetFontSize(size);
+  t->SetAlignment(align);
+  t->SetColor(color);
+  t->SetRaycastTarget(false);
+  return t;
+}
+
+Image* Sliced(GameObject* o, const char* sprite, float border, Color color = Color::White()) {
+  auto* img = o->AddComponent<Image>();
+  img->SetSprite(sprite);
+  img->SetType(Image::Type::Sliced);
+  img->SetSliceBorder(border, border, border, border);
+  img->SetPixelsPerUnitMultiplier(2.f);  // the art's corners drawn at half size
+  img->SetColor(color);
+  return img;
+}
+
+GameObject* Panel(GameObject* parent, const std::string& title, float x, float y, float w,
+                  float h) {
+  RectTransform* p = Place(parent, title, x, y, w, h);
+  Sliced(p->gameObject(), "ui/panel", 40.f);
+  Label(p->gameObject(), "Title", 22, 8, w - 44, 30, fmt::format("<b>{}</b>", title), 19,
+        TextAnchor::MiddleLeft, kGold);
+  return p->gameObject();
+}
+
+engine::Button* MakeButton(GameObject* parent, const std::string& name, float x, float y, float w,
+                           float h, std::string_view caption) {
+  RectTransform* rt = Place(parent, name, x, y, w, h);
+  Sliced(rt->gameObject(), "ui/button", 30.f);
+  auto* b = rt->gameObject()->AddComponent<engine::Button>();
+  RectTransform* text = Fill(rt->gameObject(), "Label");
+  text->SetOffsetMin({0, 5});  // the art's face sits a little above its shadow
+  auto* t = text->gameObject()->AddComponent<Text>();
+  t->SetText(caption);
+  t->SetFontSize(17);
+  t->SetBold(true);
+  t->SetAlignment(TextAnchor::MiddleCenter);
+  t->SetColor(kInk);
+  t->SetRaycastTarget(false);
+  return b;
+}
+
+// Holds a pointer down on a button through the event system, so the gallery shows the real
+// pressed look.
+class HoldPressed : public engine::Component {
+ public:
+  explicit HoldPressed(RectTransform* target) : target_(target) {}
+  void LateUpdate() override {
+    auto* ui = engine::UiSystem::Current();
+    RectTransform* t = target_.Get();
+    if (ui && t) ui->ProcessPointer(kPointer, t->WorldRect().Center(), true);
+  }
+
+ private:
+  static constexpr int kPointer = 9;
+  engine::Ref<RectTransform> target_;
+};
+
+// Shows a slider's value in a label.
+class ShowValue : public engine::Component {
+ public:
+  ShowValue(engine::Slider* s, Text* t) : slider_(s), text_(t) {}
+  void Update() override {
+    if (engine::Slider* s = slider_.Get())
+      if (Text* t = text_.Get()) {
+        int pct = static_cast<int>(s->NormalizedValue() * 100.f + 0.5f);
+        std::snprintf(buffer_, sizeof buffer_, "Volume <b>%d%%</b>", pct);
+        t->SetText(buffer_);
+      }
+  }
+
+ private:
+  engine::Ref<engine::Slider> slider_;
+  engine::Ref<Text> text_;
+  char buffer_[32] = {};
+};
+
+engine::Slider* MakeSlider(GameObject* parent, float x, float y, float w, float value) {
+  RectTransform* rt = Place(parent, "Slider", x, y, w, 28);
+  auto* slider = rt->gameObject()->AddComponent<engine::Slider>();
+  RectTransform* bg = Fill(rt->gameObject(), "Background");
+  bg->SetOffsetMin({0, 8});
+  bg->SetOffsetMax({0, -8});
+  Sliced(bg->gameObject(), "ui/white", 0.f, Color::FromBytes(20, 17, 15));
+  RectTransform* area = Fill(rt->gameObject(), "Fill Area");
+  area->SetOffsetMin({0, 8});
+  area->SetOffsetMax({0, -8});
+  RectTransform* fill = area->gameObject()->CreateChild("Fill")->AddComponent<RectTransform>();
+  fill->SetSizeDelta({0, 0});
+  fill->gameObject()->AddComponent<Image>()->SetColor(kGold);
+  RectTransform* slide = Fill(rt->gameObject(), "Handle Slide Area");
+  RectTransform* handle = slide->gameObject()->CreateChild("Handle")->AddComponent<RectTransform>();
+  handle->SetSizeDelta({28, 0});
+  auto* knob = handle->gameObject()->AddComponent<Image>();
+  knob->SetSprite("ui/joystick_knob");
+  knob->SetPreserveAspect(true);
+  slider->SetTargetGraphic(knob);
+  slider->SetFillRect(fill);
+  slider->SetHandleRect(handle);
+  slider->SetValue(value);
+  return slider;
+}
+
+engine::Toggle* MakeToggle(GameObject* parent, float x, float y, std::string_view caption,
+                           bool on) {
+  RectTransform* rt = Place(parent, std::string(caption) + " Toggle", x, y, 170, 34);
+  auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
+  RectTransform* box = Place(rt->gameObject(), "Box", 0, 0, 34, 34);
+  auto* boxImg =
+      Sliced(box->gameObject(), "ui/button_small", 24.f, Color::FromBytes(120, 110, 100));
+  RectTransform* check = Fill(box->gameObject(), "Checkmark", 7);
+  auto* checkImg = check->gameObject()->AddComponent<Image>();
+  checkImg->SetColor(kGold);
+  checkImg->SetRaycastTarget(false);
+  Label(rt->gameObject(), "Label", 44, 0, 126, 34, caption, 18);
+  toggle->SetTargetGraphic(boxImg);
+  toggle->SetCheckmark(checkImg);
+  toggle->SetIsOnWithoutNotify(on);
+  return toggle;
+}
+
+engine::InputField* MakeField(GameObject* parent, float x, float y, float w,
+                              std::string_view placeholder, std::string_view text) {
+  RectTransform* rt = Place(parent, std::string(placeholder) + " Field", x, y, w, 40);
+  Sliced(rt->gameObject(), "ui/white", 0.f, kField);
+  auto* field = rt->gameObject()->AddComponent<engine::InputField>();
+  Text* ph = LabelIn(rt->gameObject(), placeholder, 18, TextAnchor::MiddleLeft,
+                     Color::FromBytes(150, 140, 130));
+  ph->rectTransform()->Stretch({10, 0}, {10, 0});
+  ph->gameObject()->SetName("Placeholder");
+  Text* t = LabelIn(rt->gameObject(), "", 18, TextAnchor::MiddleLeft, kDark);
+  t->rectTransform()->Stretch({10, 0}, {10, 0});
+  t->gameObject()->SetName("Text");
+  t->SetWordWrap(false);
+  field->SetTextComponent(t);
+  field->SetPlaceholder(ph);
+  field->SetContentType(engine::InputField::ContentType::IntegerNumber);
+  field->SetCharacterLimit(4);
+  field->SetTextWithoutNotify(text);
+  return field;
+}
+
+engine::Dropdown* MakeDropdown(GameObject* parent, const std::string& name, float x, float y,
+                               float w, std::string_view caption) {
+  RectTransform* rt = Place(parent, name, x, y, w, 40);
+  Sliced(rt->gameObject(), "ui/white", 0.f, kField);
+  auto* d = rt->gameObject()->AddComponent<engine::Dropdown>();
+  Text* t = LabelIn(rt->gameObject(), caption, 18, TextAnchor::MiddleLeft, kDark);
+  t->rectTransform()->Stretch({10, 0}, {34, 0});
+  Label(rt->gameObject(), "Arrow", w - 30, 0, 24, 40, "\xE2\x96\xBE", 20, TextAnchor::MiddleCenter,
+        kDark);
+  d->SetCaptionText(t);
+  d->AddOptions({"January", "February", "March", "April", "May", "June", "July", "August",
+                 "September", "October", "November", "December"});
+  t->SetText(caption);
+  d->Style().panelSprite = "ui/panel";
+  d->Style().itemHeight = 32;
+  d->Style().fontSize = 17;
+  d->Style().maxVisibleItems = 4;
+  d->Style().padding = 8;
+  return d;
+}
+
+// Opens a dropdown's list once everything has been laid out.
+class OpenOnStart : public engine::Component {
+ public:
+  void Start() override {
+    if (auto* d = GetComponent<engine::Dropdown>()) d->Show();
+  }
+};
+
+void BuildControls(GameObject* canvas) {
+  GameObject* p = Panel(canvas, "Controls", 20, 64, 400, 636);
+  MakeButton(p, "Normal Button", 22, 48, 114, 48, "NORMAL");
+  engine::Button* pressed = MakeButton(p, "Pressed Button", 143, 48, 114, 48, "PRESSED");
+  pressed->gameObject()->AddComponent<HoldPressed>(pressed->GetComponent<RectTransform>());
+  MakeButton(p, "Disabled Button", 264, 48, 114, 48, "DISABLED")->SetInteractable(false);
+
+  Text* volume = Label(p, "Volume", 22, 110, 180, 26, "Volume", 18);
+  engine::Slider* slider = MakeSlider(p, 22, 140, 356, 0.65f);
+  p->AddComponent<ShowValue>(slider, volume);
+
+  MakeToggle(p, 22, 186, "Music", true);
+  MakeToggle(p, 206, 186, "Vibration", false);
+
+  Label(p, "Birth Caption", 22, 238, 356, 24, "Date of birth", 16, TextAnchor::MiddleLeft, kDim);
+  MakeField(p, 22, 266, 110, "Day", "");
+  MakeField(p, 142, 266, 110, "Year", "1990");
+
+  Label(p, "Dropdown Caption", 22, 324, 356, 24, "Dropdown, closed and open", 16,
+        TextAnchor::MiddleLeft, kDim);
+  MakeDropdown(p, "Closed Dropdown", 22, 352, 170, "Month");
+  engine::Dropdown* open = MakeDropdown(p, "Open Dropdown", 208, 352, 170, "Month");
+  open->SetValueWithoutNotify(2);
+  open->gameObject()->AddComponent<OpenOnStart>();
+
+  Label(p, "Rich Caption", 22, 404, 356, 24, "Rich text", 16, TextAnchor::MiddleLeft, kDim);
+  Text* rich =
+      Label(p, "Rich Text", 22, 430, 356, 190,
+            "Plain, <b>bold</b>, <#F95B5BFF>red</color>, <#5BF96FFF>green <b>and bold</b></color>, "
+            "<size=28>big</size> and <size=13>small</size>. A longer sentence wraps onto the "
+            "next lines inside its rect, and a <#ECE058FF>colour runs on to the end",
+            18, TextAnchor::UpperLeft);
+  rich->SetLineSpacing(1.05f);
+}
+
+void BuildScroll(GameObject* canvas) {
+  GameObject* p = Panel(canvas, "Scroll View", 440, 64, 400, 330);
+  RectTransform* view = Place(p, "Scroll View", 18, 44, 364, 268);
+  Sliced(view->gameObject(), "ui/white", 0.f, Color::FromBytes(24, 21, 19));
+  auto* scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
+  scroll->horizontal = false;
+  RectTransform* viewport = Fill(view->gameObject(), "Viewport", 6);
+  viewport->gameObject()->AddComponent<engine::RectMask>();
+  RectTransform* content =
+      viewport->gameObject()->CreateChild("Content")->AddComponent<RectTransform>();
+  content->SetAnchors({0, 1}, {1, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetSizeDelta({0, 0});
+  content->SetAnchoredPosition({0, 0});
+  auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+  column->padding = {4, 4, 4, 4};
+  column->spacing = 6;
+  column->childForceExpandHeight = false;
+  content->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+      engine::ContentSizeFitter::FitMode::PreferredSize;
+  scroll->SetViewport(viewport);
+  scroll->SetContent(content);
+  for (int i = 1; i <= 12; ++i) {
+    GameObject* row = content->gameObject()->CreateChild(fmt::format("Row {}", i));
+    row->AddComponent<RectTransform>();
+    row->AddComponent<engine::LayoutElement>()->SetPreferredHeight(54);
+    Sliced(row, "ui/button_small", 24.f,
+           i % 2 ? Color::FromBytes(92, 84, 76) : Color::FromBytes(110, 100, 90));
+    Label(row, "Title", 14, 6, 230, 24, fmt::format("<b>Mission {}</b>", i), 17);
+    Label(row, "Progress", 14, 28, 230, 20, fmt::format("Score {} points", i * 250), 14,
+          TextAnchor::MiddleLeft, kDim);
+    RectTransform* coin = Place(row, "Coin", 262, 11, 32, 32);
+    coin->gameObject()->AddComponent<Image>()->SetSprite("ui/coin");
+    Label(row, "Reward", 298, 11, 50, 32, fmt::format("{}", i * 5), 17, TextAnchor::MiddleLeft,
+          kGold);
+  }
+  scroll->SetVerticalNormalizedPosition(0.8f);
+}
+
+void BuildImages(GameObject* canvas) {
+  GameObject* p = Panel(canvas, "Images", 440, 410, 400, 290);
+  Label(p, "Simple Caption", 22, 42, 120, 20, "simple", 14, TextAnchor::MiddleLeft, kDim);
+  RectTransform* coin = Place(p, "Simple", 22, 64, 64, 64);
+  coin->gameObject()->AddComponent<Image>()->SetSprite("ui/coin");
+  RectTransform* stretched = Place(p, "Stretched", 96, 64, 64, 64);
+  auto* lock = stretched->gameObject()->AddComponent<Image>();
+  lock->SetSprite("ui/lock");
+  lock->SetPreserveAspect(true);
+
+  Label(p, "Sliced Caption", 176, 42, 200, 20, "sliced", 14, TextAnchor::MiddleLeft, kDim);
+  RectTransform* sliced = Place(p, "Sliced", 176, 64, 202, 64);
+  Sliced(sliced->gameObject(), "ui/button", 30.f);
+  LabelIn(sliced->gameObject(), "<b>9-SLICE</b>", 17, TextAnchor::MiddleCenter, kInk)
+      ->rectTransform()
+      ->SetOffsetMin({0, 5});
+
+  Label(p, "Horizontal Caption", 22, 140, 200, 20, "filled, horizontal", 14, TextAnchor::MiddleLeft,
+        kDim);
+  const float amounts[4] = {0.25f, 0.5f, 0.75f, 1.f};
+  for (int i = 0; i < 4; ++i) {
+    RectTransform* frame =
+        Place(p, fmt::format("Bar {}", i), 22 + (i % 2) * 182, 164 + (i / 2) * 30, 174, 24);
+    frame->gameObject()->AddComponent<Image>()->SetSprite("ui/health_bar_frame");
+    RectTransform* fill = Fill(frame->gameObject(), "Fill", 3);
+    auto* img = fill->gameObject()->AddComponent<Image>();
+    img->SetSprite("ui/health_bar_fill");
+    img->SetType(Image::Type::Filled);
+    img->SetFillMethod(Image::FillMethod::Horizontal);
+    img->SetFillOrigin(Image::Origin::Left);
+    img->SetFillAmount(amounts[i]);
+    LabelIn(frame->gameObject(), fmt::format("<b>{}%</b>", static_cast<int>(amounts[i] * 100)), 13,
+            TextAnchor::MiddleCenter, kInk);
+  }
+
+  Label(p, "Radial Caption", 22, 222, 200, 20, "filled, radial 360", 14, TextAnchor::MiddleLeft,
+        kDim);
+  const float radial[4] = {0.125f, 0.375f, 0.625f, 0.875f};
+  for (int i = 0; i < 4; ++i) {
+    RectTransform* back = Place(p, fmt::format("Radial {}", i), 180 + i * 50, 216, 44, 44);
+    back->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(20, 17, 15));
+    RectTransform* fill = Fill(back->gameObject(), "Fill", 3);
+    auto* img = fill->gameObject()->AddComponent<Image>();
+    img->SetColor(kGold);
+    img->SetType(Image::Type::Filled);
+    img->SetFillMethod(Image::FillMethod::Radial360);
+    img->SetFillOrigin(Image::Origin::Top);
+    img->SetFillAmount(radial[i]);
+  }
+}
+
+void BuildAlignment(GameObject* canvas) {
+  GameObject* p = Panel(canvas, "Alignment", 860, 64, 400, 330);
+  const char* names[9] = {"upper left",  "upper centre",  "upper right",
+                          "middle left", "middle centre", "middle right",
+                          "lower left",  "lower centre",  "lower right"};
+  for (int i = 0; i < 9; ++i) {
+    float x = 18 + (i % 3) * 122, y = 44 + (i / 3) * 90;
+    RectTransform* cell = Place(p, fmt::format("Cell {}", i), x, y, 118, 84);
+    cell->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(24, 21, 19));
+    Text* t = LabelIn(cell->gameObject(), names[i], 14, static_cast<TextAnchor>(i), kInk);
+    t->rectTransform()->Stretch({6, 4}, {6, 4});
+  }
+}
+
+void BuildTextSamples(GameObject* canvas) {
+  GameObject* p = Panel(canvas, "Labels", 860, 410, 400, 290);
+  Label(p, "Sizes", 22, 44, 356, 40,
+        "<size=14>14</size> <size=18>18</size> <size=24>24</size> <size=32>32</size>", 18,
+        TextAnchor::MiddleLeft);
+  Label(p, "Wrapped", 22, 88, 356, 80,
+        "Word wrap keeps long lines inside the rect: this one breaks at spaces and centres each "
+        "line.",
+        16, TextAnchor::UpperCenter, kDim);
+  Text* clipped =
+      Label(p, "Clipped", 22, 172, 356, 24,
+            "Lines that overflow the rect at the bottom are cut off.\nThis second line is hidden.",
+            16, TextAnchor::UpperLeft, kInk);
+  clipped->SetWordWrap(false);
+  Text* bold =
+      Label(p, "Bold", 22, 204, 356, 30, "<b>BOLD HEADLINE</b> and <#D9A23DFF>gold</color>", 22);
+  bold->SetWordWrap(false);
+  Label(p, "Faded", 22, 240, 356, 30, "Half-transparent label", 18, TextAnchor::MiddleLeft,
+        kInk.WithAlpha(0.45f));
+}
+
+}  // namespace
+
+void RegisterGalleryScene(engine::Runtime& runtime) {
+  engine::SceneDefinition def;
+  def.stages.push_back([](engine::Scene&) {
+    GameObject* cam = engine::CreateObject("Main Camera");
+    cam->transform().SetPosition({0.f, 0.f, -10.f});
+    cam->AddComponent<engine::Camera>()->SetBackgroundColor(Color::FromBytes(43, 37, 34));
+
+    GameObject* canvasObject = engine::CreateObject("Canvas");
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution({1280.f, 720.f});
+    canvas->SetMatchWidthOrHeight(0.5f);
+
+    RectTransform* bar = Place(canvasObject, "Title Bar", 0, 0, 1280, 52);
+    bar->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(30, 24, 21));
+    Label(bar->gameObject(), "Title", 24, 0, 600, 52,
+          "<b>STOKER</b>  <#D9A23DFF>UI gallery</color>", 24);
+    Label(bar->gameObject(), "Note", 640, 0, 616, 52,
+          "every widget of the toolkit on a 1280 x 720 reference canvas", 15,
+          TextAnchor::MiddleRight, kDim);
+
+    BuildControls(canvasObject);
+    BuildScroll(canvasObject);
+    BuildImages(canvasObject);
+    BuildAlignment(canvasObject);
+    BuildTextSamples(canvasObject);
+  });
+  runtime.RegisterScene(kGallerySceneName, std::move(def));
+}
+
+}  // namespace app
