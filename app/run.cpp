@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
+#include "app/gallery.h"
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "app/placeholder_scene.h"
+#include "app/script_runner.h"
 #include "engine/backend/backend.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
@@ -32,12 +34,6 @@ void ApplyOptions(const engine::LaunchOptions& o) {
       engine::LogWarning("--data-dir " + o.dataDir + " can't be used (" + error +
                          "); keeping the default data folder.");
   }
-  auto notYet = [](bool given, const char* flag) {
-    if (given)
-      engine::LogInfo(fmt::format("{}: accepted; nothing in this build acts on it yet.", flag));
-  };
-  notYet(!o.script.empty(), "--script");
-  notYet(o.gallery, "--gallery");
 }
 
 engine::RunLimits LimitsFor(const engine::LaunchOptions& o) {
@@ -96,10 +92,10 @@ int Run(const engine::LaunchOptions& o) {
     auto fps = engine::StateDump::Register("fps", [&report] { return report.FramesPerSecond(); });
 
     InstallGameSystems(runtime, o);
+    if (!InstallUi(runtime, o)) return 1;  // the UI gallery and the --script runner
     std::shared_ptr<const game::StartupStatus> startup;
     if (o.gallery) {
-      RegisterPlaceholderScene(runtime);
-      runtime.LoadScene(kPlaceholderSceneName);
+      runtime.LoadScene(kGallerySceneName);
     } else {
       startup = StartGame(runtime, o);
       if (!startup) {
@@ -109,6 +105,7 @@ int Run(const engine::LaunchOptions& o) {
     }
 
     report = backend->Run(runtime, LimitsFor(o));
+    exitCode = std::max(exitCode, ScriptExitCode(runtime));
     if (startup && startup->Failed) {
       std::fprintf(stderr, "stoker: start-up failed: %s\n", startup->Message.c_str());
       exitCode = 3;
