@@ -62,12 +62,16 @@ void BM_HardBandFrame(benchmark::State& state) {
     engine::GameObject* worldRoot = world->WorldTransform()->gameObject();
     auto* train = engine::Runtime::Current()->FindObject("Train");
     for (int i = 0; i < 30; ++i) {
-      auto type = i % 3 == 0 ? game::PoolType::RegularEnemy
+      auto type = i % 3 == 0   ? game::PoolType::RegularEnemy
                   : i % 3 == 1 ? game::PoolType::SpeedyEnemy
                                : game::PoolType::TankyEnemy;
       engine::GameObject* o = pools->GetPooledObject(type);
       o->SetParent(worldRoot, true);
-      o->transform().SetPosition({-9.f + (i % 10) * 2.f, i < 10 ? 4.5f : i < 20 ? -4.5f : -2.5f, 0.f});
+      o->transform().SetPosition({-9.f + (i % 10) * 2.f,
+                                  i < 10   ? 4.5f
+                                  : i < 20 ? -4.5f
+                                           : -2.5f,
+                                  0.f});
       o->SetActive(true);
       o->GetComponent<game::Enemy>()->Setup(&train->transform(), nullptr, 1.5f);
     }

@@ -104,10 +104,10 @@ void Runtime::DisableComponent(Component* c) {
 
 void Runtime::ActivateTree(GameObject* o) {
   if (!o->activeInHierarchy_ || o->destroyPending_) return;
-  // Copy: Awake may add components or children.
-  std::vector<Component*> comps;
-  for (auto& c : o->components_) comps.push_back(c.get());
-  for (Component* c : comps) {
+  // By index, not by copy: pooled objects are switched on and off all run long, and Awake
+  // may add components or children (which then sit at the end of the lists).
+  for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
     if (c->destroyed_) continue;
     if (constructionDepth_ > 0 && !c->awoken_) {
       pendingAwake_.push_back(c->Id());
@@ -116,21 +116,19 @@ void Runtime::ActivateTree(GameObject* o) {
     AwakeComponent(c);
     if (c->enabled_ && o->activeInHierarchy_) EnableComponent(c);
   }
-  std::vector<GameObject*> kids = o->childView_;
-  for (GameObject* k : kids)
-    if (o->activeInHierarchy_) ActivateTree(k);
+  for (std::size_t i = 0; i < o->childView_.size() && o->activeInHierarchy_; ++i)
+    ActivateTree(o->childView_[i]);
 }
 
 void Runtime::DeactivateTree(GameObject* o) {
-  for (auto& c : o->components_) {
-    Component* comp = c.get();
+  for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    Component* comp = o->components_[i].get();
     DisableComponent(comp);
     // Like the engines we know: deactivating an object ends its routines.
     routines_.StopAll(comp);
   }
-  std::vector<GameObject*> kids = o->childView_;
-  for (GameObject* k : kids)
-    if (k->activeSelf_) DeactivateTree(k);
+  for (std::size_t i = 0; i < o->childView_.size(); ++i)
+    if (o->childView_[i]->activeSelf_) DeactivateTree(o->childView_[i]);
 }
 
 void Runtime::EndConstruction() {
