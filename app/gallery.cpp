@@ -178,16 +178,18 @@ engine::Toggle* MakeToggle(GameObject* parent, float x, float y, std::string_vie
                            bool on) {
   RectTransform* rt = Place(parent, std::string(caption) + " Toggle", x, y, 170, 34);
   auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
-  RectTransform* box = Place(rt->gameObject(), "Box", 0, 0, 34, 34);
-  auto* boxImg =
-      Sliced(box->gameObject(), "ui/button_small", 24.f, Color::FromBytes(120, 110, 100));
-  RectTransform* check = Fill(box->gameObject(), "Checkmark", 7);
-  auto* checkImg = check->gameObject()->AddComponent<Image>();
-  checkImg->SetColor(kGold);
-  checkImg->SetRaycastTarget(false);
+  RectTransform* frame = Place(rt->gameObject(), "Box", 0, 0, 34, 34);
+  frame->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(20, 17, 15));
+  RectTransform* box = Fill(frame->gameObject(), "Face", 3);
+  auto* boxImg = box->gameObject()->AddComponent<Image>();
+  boxImg->SetColor(kField);
+  boxImg->SetRaycastTarget(false);
+  Text* check = LabelIn(box->gameObject(), "\xE2\x9C\x94", 24, TextAnchor::MiddleCenter,
+                        Color::FromBytes(142, 42, 32));
+  check->gameObject()->SetName("Checkmark");
   Label(rt->gameObject(), "Label", 44, 0, 126, 34, caption, 18);
   toggle->SetTargetGraphic(boxImg);
-  toggle->SetCheckmark(checkImg);
+  toggle->SetCheckmark(check);
   toggle->SetIsOnWithoutNotify(on);
   return toggle;
 }
@@ -265,15 +267,16 @@ void BuildControls(GameObject* canvas) {
   MakeDropdown(p, "Closed Dropdown", 22, 352, 170, "Month");
   engine::Dropdown* open = MakeDropdown(p, "Open Dropdown", 208, 352, 170, "Month");
   open->SetValueWithoutNotify(2);
+  open->Style().maxVisibleItems = 3;
   open->gameObject()->AddComponent<OpenOnStart>();
 
-  Label(p, "Rich Caption", 22, 404, 356, 24, "Rich text", 16, TextAnchor::MiddleLeft, kDim);
+  Label(p, "Rich Caption", 22, 514, 356, 24, "Rich text", 16, TextAnchor::MiddleLeft, kDim);
   Text* rich =
-      Label(p, "Rich Text", 22, 430, 356, 190,
+      Label(p, "Rich Text", 22, 540, 356, 92,
             "Plain, <b>bold</b>, <#F95B5BFF>red</color>, <#5BF96FFF>green <b>and bold</b></color>, "
-            "<size=28>big</size> and <size=13>small</size>. A longer sentence wraps onto the "
-            "next lines inside its rect, and a <#ECE058FF>colour runs on to the end",
-            18, TextAnchor::UpperLeft);
+            "<size=25>big</size>, <size=13>small</size>; wrapped inside its rect, and an unclosed "
+            "<#ECE058FF>colour runs on to the end",
+            17, TextAnchor::UpperLeft);
   rich->SetLineSpacing(1.05f);
 }
 
@@ -336,30 +339,36 @@ void BuildImages(GameObject* canvas) {
   Label(p, "Horizontal Caption", 22, 140, 200, 20, "filled, horizontal", 14, TextAnchor::MiddleLeft,
         kDim);
   const float amounts[4] = {0.25f, 0.5f, 0.75f, 1.f};
+  const Color tints[4] = {Color::FromBytes(226, 74, 58), Color::FromBytes(236, 160, 56),
+                          Color::FromBytes(200, 214, 70), Color::FromBytes(92, 200, 96)};
   for (int i = 0; i < 4; ++i) {
-    RectTransform* frame =
-        Place(p, fmt::format("Bar {}", i), 22 + (i % 2) * 182, 164 + (i / 2) * 30, 174, 24);
+    float x = 22 + (i % 2) * 182, y = 164 + (i / 2) * 30;
+    RectTransform* frame = Place(p, fmt::format("Bar {}", i), x, y, 128, 24);
     frame->gameObject()->AddComponent<Image>()->SetSprite("ui/health_bar_frame");
     RectTransform* fill = Fill(frame->gameObject(), "Fill", 3);
     auto* img = fill->gameObject()->AddComponent<Image>();
     img->SetSprite("ui/health_bar_fill");
+    img->SetColor(tints[i]);
     img->SetType(Image::Type::Filled);
     img->SetFillMethod(Image::FillMethod::Horizontal);
     img->SetFillOrigin(Image::Origin::Left);
     img->SetFillAmount(amounts[i]);
-    LabelIn(frame->gameObject(), fmt::format("<b>{}%</b>", static_cast<int>(amounts[i] * 100)), 13,
-            TextAnchor::MiddleCenter, kInk);
+    Label(p, fmt::format("Bar {} Amount", i), x + 134, y, 44, 24,
+          fmt::format("<b>{}%</b>", static_cast<int>(amounts[i] * 100)), 14, TextAnchor::MiddleLeft,
+          kInk);
   }
 
-  Label(p, "Radial Caption", 22, 222, 200, 20, "filled, radial 360", 14, TextAnchor::MiddleLeft,
-        kDim);
+  Label(p, "Radial Caption", 22, 226, 150, 44, "filled, radial 360\n1/8, 3/8, 5/8, 7/8", 14,
+        TextAnchor::MiddleLeft, kDim);
   const float radial[4] = {0.125f, 0.375f, 0.625f, 0.875f};
   for (int i = 0; i < 4; ++i) {
-    RectTransform* back = Place(p, fmt::format("Radial {}", i), 180 + i * 50, 216, 44, 44);
-    back->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(20, 17, 15));
-    RectTransform* fill = Fill(back->gameObject(), "Fill", 3);
+    RectTransform* back = Place(p, fmt::format("Radial {}", i), 176 + i * 52, 222, 48, 48);
+    auto* ghost = back->gameObject()->AddComponent<Image>();
+    ghost->SetSprite("ui/coin");
+    ghost->SetColor(Color::White().WithAlpha(0.22f));
+    RectTransform* fill = Fill(back->gameObject(), "Fill");
     auto* img = fill->gameObject()->AddComponent<Image>();
-    img->SetColor(kGold);
+    img->SetSprite("ui/coin");
     img->SetType(Image::Type::Filled);
     img->SetFillMethod(Image::FillMethod::Radial360);
     img->SetFillOrigin(Image::Origin::Top);
@@ -392,8 +401,8 @@ void BuildTextSamples(GameObject* canvas) {
         16, TextAnchor::UpperCenter, kDim);
   Text* clipped =
       Label(p, "Clipped", 22, 172, 356, 24,
-            "Lines that overflow the rect at the bottom are cut off.\nThis second line is hidden.",
-            16, TextAnchor::UpperLeft, kInk);
+            "Lines past the bottom of the rect are cut.\nThis second line is not shown.", 16,
+            TextAnchor::UpperLeft, kInk);
   clipped->SetWordWrap(false);
   Text* bold =
       Label(p, "Bold", 22, 204, 356, 30, "<b>BOLD HEADLINE</b> and <#D9A23DFF>gold</color>", 22);
