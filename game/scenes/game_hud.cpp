@@ -125,7 +125,7 @@ void BuildGameHud(TrainController* train, JoystickController* joysticks) {
   slider->SetInteractable(false);
   if (train) train->_healthBar = slider;
   GameObject* heart = bar->CreateChild("Label");
-  Rect(heart, {0.f, 0.5f}, {1.f, 0.5f}, {-18.f, 0.f}, {140.f, 40.f});
+  Rect(heart, {0.f, 0.5f}, {1.f, 0.5f}, {-30.f, 0.f}, {140.f, 40.f});
   Label(heart, engine::TextAnchor::MiddleRight, 24)->SetText("BOILER");
 
   // Score and coins.
