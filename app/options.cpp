@@ -21,6 +21,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--dump-state", o.dumpState, "Write the game's state as JSON on exit");
   cli.add_option("--dump-tree", o.dumpTree, "Write the scene hierarchy as JSON on exit");
   cli.add_flag("--gallery", o.gallery, "Show the UI gallery");
+  cli.add_flag("--sprite-sheet", o.spriteSheet, "Show every sprite, effect and animation");
   cli.add_flag("--autoplay", o.autoplay, "Let a bot play");
   cli.add_flag("--summary", o.summary, "Print a summary of the run at exit");
   std::uint64_t seed = 0;

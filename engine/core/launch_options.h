@@ -17,6 +17,7 @@ struct LaunchOptions {
   std::string dumpState;              // JSON of the state reporters, at exit
   std::string dumpTree;               // JSON of the scene hierarchy, at exit
   bool gallery = false;               // show the UI gallery instead of the game
+  bool spriteSheet = false;           // show the sprite sheet instead of the game
   bool autoplay = false;              // a bot plays
   bool summary = false;               // print a paragraph about the run at exit
   std::optional<std::uint64_t> seed;  // fixes the random source (tests and replays only)
