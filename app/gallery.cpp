@@ -177,6 +177,8 @@ engine::Slider* MakeSlider(GameObject* parent, float x, float y, float w, float 
 engine::Toggle* MakeToggle(GameObject* parent, float x, float y, std::string_view caption,
                            bool on) {
   RectTransform* rt = Place(parent, std::string(caption) + " Toggle", x, y, 170, 34);
+  // The whole row takes the tap, label included.
+  rt->gameObject()->AddComponent<Image>()->SetColor(Color::Clear());
   auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
   RectTransform* frame = Place(rt->gameObject(), "Box", 0, 0, 34, 34);
   frame->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(20, 17, 15));

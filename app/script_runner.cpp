@@ -201,6 +201,13 @@ bool ScriptRunner::Target(const Step& step, const json& spec, Vec2& screen, std:
   auto* r = found->GetComponent<engine::RectTransform>();
   if (!r) return Fail(step, fmt::format("\"{}\" is not a UI element", what)), false;
   screen = ScreenCentre(*r);
+  if (engine::UiSystem* ui = engine::UiSystem::Current()) {
+    // Like a finger, the tap goes to whatever is on top there; say so when that is not the target.
+    GameObject* hit = ui->Raycast(screen);
+    if (hit != found && !(hit && (hit->IsChildOf(found) || found->IsChildOf(hit))))
+      engine::LogWarning(fmt::format("Script step {}: the tap on \"{}\" lands on \"{}\"",
+                                     step.index, what, hit ? hit->Path() : std::string("nothing")));
+  }
   if (!OnScreen(screen))
     return Fail(step, fmt::format("\"{}\" is off screen (its centre is at {:.0f}, {:.0f})", what,
                                   screen.x, screen.y)),
@@ -272,7 +279,7 @@ bool ScriptRunner::Run(const Step& step) {
         return Fail(step, fmt::format("\"{}\" is not an input field", what)), false;
       a.path = what;
       Tap(at);
-      a.framesLeft = 2;  // typed once the tap has focused the field
+      a.framesLeft = 3;  // typed once the tap has landed (pressed, lifted, clicked)
     }
     actions_.push_back(a);
   } else if (action == "dropdown") {
