@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/launch_options.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -15,6 +16,7 @@
 #include "game/frame/save_game_controller.h"
 #include "game/input/joystick_controller.h"
 #include "game/input/vantrel_joystick.h"
+#include "game/ui/quick_start.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game_continue.h"
 #include "game/ui/ui_pause.h"
@@ -167,6 +169,19 @@ void BuildGameHud(TrainController* train, JoystickController* joysticks) {
   joystick->_snapJoystickBaseToFirstTouch = false;
   joystick->_ignoreInputWhenTouchingTheseRects.push_back(swingRect);
   if (joysticks) joysticks->_primaryJoystick = joystick;
+
+  // Between runs, until the menus and end screens take over: a banner over the world.
+  GameObject* banner = content->CreateChild("Run Over Banner");
+  Rect(banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 40.f}, {860.f, 210.f});
+  auto* panel = Img(banner, "ui/panel");
+  panel->SetType(engine::Image::Type::Sliced);
+  GameObject* bannerLabel = banner->CreateChild("Text");
+  bannerLabel->AddComponent<RectTransform>()->Stretch({24.f, 24.f}, {-24.f, -24.f});
+  auto* bannerText = Label(bannerLabel, engine::TextAnchor::MiddleCenter, 52);
+  bannerText->SetRichText(true);
+  banner->SetActive(false);
+  if (!engine::CurrentLaunchOptions().autoplay)
+    canvasObject->AddComponent<QuickStart>()->_banner = bannerText;
 }
 
 }  // namespace game
