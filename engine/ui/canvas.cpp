@@ -16,6 +16,10 @@ float Canvas::ComputeScaleFactor(Vec2 screen, Vec2 reference, float match) {
 }
 
 void Canvas::SetRenderMode(RenderMode mode) {
+  // A canvas leaving the screen drops the screen's scale; its rect and position are the
+  // caller's to set in world units.
+  if (mode == RenderMode::WorldSpace && renderMode_ != mode && IsRootCanvas())
+    transform().SetLocalScale({1.f, 1.f, 1.f});
   renderMode_ = mode;
   Refresh();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
@@ -208,6 +209,53 @@ TEST(RoutingThroughInput, InjectedMouseAndTouchesClickButtons) {
   f.runtime.Frame();
   f.runtime.Frame();
   EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(WorldCanvas, RectsInWorldUnitsDrawAndCatchPointersThroughTheCamera) {
+  test::UiFixture f;
+  GameObject* cam = f.runtime.CreateObject("Camera");
+  auto* camera = cam->AddComponent<Camera>();
+  camera->SetPixelSizeOverride(1280, 720);  // 720 px over 10.8 units: 66.67 px a unit
+  GameObject* worldUi = f.runtime.CreateObject("Floating Bar");
+  auto* c = worldUi->AddComponent<Canvas>();
+  c->SetRenderMode(Canvas::RenderMode::WorldSpace);
+  auto* rt = worldUi->GetComponent<RectTransform>();
+  rt->SetSizeDelta({2.f, 0.5f});
+  worldUi->transform().SetLocalPosition({3.f, 1.f, 0.f});
+  auto* bar = worldUi->AddComponent<Image>();
+
+  float ppu = 720.f / 10.8f;
+  Vec2 centre{640.f + 3.f * ppu, 360.f + 1.f * ppu};
+  EXPECT_EQ(f.ui->Raycast(centre), worldUi);
+  EXPECT_EQ(f.ui->Raycast(centre + Vec2{1.2f * ppu, 0.f}), nullptr);
+  Vec2 local = f.ui->ScreenToLocal(*rt, centre + Vec2{ppu * 0.5f, 0.f});
+  EXPECT_NEAR(local.x, 0.5f, 1e-3f);
+
+  const UiDrawList& list = f.ui->BuildDrawList();
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_NEAR(list.vertices[0].position.x, centre.x - ppu, 1e-2f);  // bottom-left corner
+  EXPECT_NEAR(list.vertices[0].position.y, centre.y - 0.25f * ppu, 1e-2f);
+  (void)bar;
+}
+
+TEST(Masks, ClipWhatTheyHoldAndSkipWhatLiesOutside) {
+  test::UiFixture f;
+  auto* view = f.Rect("View", nullptr, {0, 0}, {100, 100});
+  view->gameObject()->AddComponent<RectMask>();
+  f.Rect("Inside", view->gameObject(), {0, 0}, {50, 50})->gameObject()->AddComponent<Image>();
+  f.Rect("Across", view->gameObject(), {60, 0}, {50, 50})->gameObject()->AddComponent<Image>();
+  f.Rect("Outside", view->gameObject(), {300, 0}, {50, 50})->gameObject()->AddComponent<Image>();
+  const UiDrawList& list = f.ui->BuildDrawList();
+  EXPECT_EQ(list.QuadCount(), 2u);  // the one wholly outside is not drawn at all
+  ASSERT_FALSE(list.batches.empty());
+  EXPECT_TRUE(list.batches[0].clipped);
+  EXPECT_EQ(list.batches[0].clip, (Rect{590, 310, 100, 100}));
 }
 
 }  // namespace
