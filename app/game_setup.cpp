@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "engine/ads/test_ad_network.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -7,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/animator_system.h"
 #include "engine/render/particle_system_system.h"
+#include "engine/render/state_dump.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/debug/autoplay_bot.h"
@@ -24,6 +26,12 @@ void InstallGameSystems(engine::Runtime& runtime, const engine::LaunchOptions& o
   runtime.AddSystem(std::make_unique<engine::AnimatorSystem>());
   runtime.AddSystem(std::make_unique<engine::ParticleSystemSystem>());
   runtime.AddSystem(std::make_unique<engine::UiSystem>());
+  // The ad network of desktop builds: clearly labelled placeholder ads, every request recorded.
+  engine::TestAdNetwork::Install(runtime);
+  static engine::StateDump::Registration ads = engine::StateDump::Register("ads", [] {
+    engine::TestAdNetwork* n = engine::TestAdNetwork::Current();
+    return n ? nlohmann::json(n->ToJson()) : nlohmann::json(nullptr);
+  });
 }
 
 std::shared_ptr<const game::StartupStatus> StartGame(engine::Runtime& runtime,

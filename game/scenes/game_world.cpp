@@ -225,11 +225,19 @@ void BuildGameWorld(engine::Scene&) {
   mouth->SetTrigger(true);
   bucket->AddComponent<Bucket>();
   AddSprite(bucket, "world/train_bucket", 1);
-  GameObject* smoke = engine::ParticleEffectLibrary::Shared().Build("TrainSmoke", trainObject);
+  const auto& effects = engine::ParticleEffectLibrary::Shared();
+  GameObject* smoke =
+      effects.Build(effects.Find("TrainSmoke") ? "TrainSmoke" : "ChimneySmoke", trainObject);
   if (!smoke) smoke = trainObject->CreateChild("Smoke");
   smoke->SetName("Smoke");  // second child: the chimney
   smoke->transform().SetLocalPosition({-1.68f, 0.92f, 0.f});
-  if (auto* ps = smoke->GetComponent<engine::ParticleSystem>()) ps->SetPlayOnAwake(false);
+  if (auto* ps = smoke->GetComponent<engine::ParticleSystem>()) {
+    // The train heads toward -x, so the smoke streams back toward +x.
+    engine::ParticleSettings settings = ps->Settings();
+    settings.acceleration.x = std::fabs(settings.acceleration.x);
+    settings.playOnAwake = false;
+    ps->SetSettings(std::move(settings));
+  }
 
   // The stoker.
   GameObject* playerObject = engine::CreateObject("Player");
