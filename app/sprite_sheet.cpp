@@ -344,11 +344,11 @@ void Build() {
   page.Place("train/train_skin_01", train, {5.f, 2.f}, 0);
   page.Place("world/train_bucket", train + Vec2{-1.62f, 0.42f}, {1.f, 0.7f}, 1);
   if (GameObject* smoke =
-          engine::ParticleEffectLibrary::Shared().Build("ChimneySmoke", page.Root())) {
+          engine::ParticleEffectLibrary::Shared().Build("TrainSmoke", page.Root())) {
     smoke->transform().SetLocalPosition(Vec3(train + Vec2{1.68f, 0.92f}));
     smoke->GetComponent<engine::ParticleSystem>()->Play();
   }
-  page.Label("ChimneySmoke", train + Vec2{3.3f, 0.75f}, kText, kInk, 2.5f);
+  page.Label("TrainSmoke", train + Vec2{3.3f, 0.75f}, kText, kInk, 2.5f);
   Effect(page, "CoalParticle", train + Vec2{-1.62f, 0.72f}, 1.3f, 0.1f);
   page.Label("CoalParticle", train + Vec2{-3.1f, 1.45f}, kText, kInk, 2.5f);
 

@@ -123,8 +123,8 @@ void ParticleSystem::CollectTree(bool withChildren) const {
 void ParticleSystem::Play(bool withChildren) {
   CollectTree(withChildren);
   for (ParticleSystem* ps : tree_) {
-    // Children on inactive objects stay quiet, as they would on screen.
-    if (ps != this && !ps->gameObject()->ActiveInHierarchy()) continue;
+    // Systems on inactive objects stay quiet: they are not stepped, so they would never end.
+    if (!ps->gameObject()->ActiveInHierarchy()) continue;
     ps->playing_ = true;
     ps->emitting_ = true;
     ps->firstStep_ = true;
@@ -206,9 +206,18 @@ void ParticleSystem::Step(float dt) {
     haveLastPosition_ = true;
   }
 
-  pull_ = settings_.acceleration + Vec2{0.f, -kGravity * settings_.gravityModifier};
-  if (settings_.space == ParticleSpace::Local && (pull_.x != 0.f || pull_.y != 0.f))
-    pull_ = tf.WorldMatrix().Inverse().ApplyVector(pull_);
+  // Gravity pulls down the screen; the wind follows the object's turn and flip, at its own
+  // strength whatever the object's size.
+  const Vec2 gravity{0.f, -kGravity * settings_.gravityModifier};
+  const Vec2 wind = settings_.acceleration;
+  const bool windy = wind.x != 0.f || wind.y != 0.f;
+  if (settings_.space == ParticleSpace::Local) {
+    pull_ = wind;
+    if (gravity.y != 0.f) pull_ += tf.WorldMatrix().Inverse().ApplyVector(gravity);
+  } else {
+    pull_ = gravity;
+    if (windy) pull_ += tf.WorldMatrix().ApplyVector(wind).Normalized() * wind.Length();
+  }
 
   // Move the living in one pass, keeping their order and closing the gaps.
   if (count_ > 0 && dt > 0.f) {

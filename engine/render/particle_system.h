@@ -107,8 +107,10 @@ struct ParticleSettings {
 
   // --- motion ---
   float gravityModifier = 0.f;  // × 9.81 units/s² downwards (world down)
-  Vec2 acceleration{};          // a constant push in world space (wind), units/s²
-  float drag = 0.f;             // fraction of the speed lost per second, exponential
+  // A constant push (wind), units/s², along the object's own axes: it turns and flips with
+  // the object, so smoke blown "back" stays behind a train drawn either way round.
+  Vec2 acceleration{};
+  float drag = 0.f;  // fraction of the speed lost per second, exponential
   ParticleSpace space = ParticleSpace::World;
 
   // --- over the particle's life ---
@@ -153,7 +155,8 @@ class ParticleSystem : public Component {
   int SortingOrder() const { return settings_.sortingOrder; }
   void SetSortingOrder(int order) { settings_.sortingOrder = order; }
 
-  // Starts the cycle from 0. Particles still alive from an earlier play are kept.
+  // Starts the cycle from 0 (on active objects only). Particles still alive from an earlier
+  // play are kept.
   void Play(bool withChildren = true);
   // Stops emission; the live particles fade out by themselves unless cleared.
   void Stop(bool withChildren = true,

@@ -111,7 +111,7 @@ const Sprite* ParticleSystemSystem::ResolveSprite(std::string_view name) {
   const TextureAtlas* atlas = renderer_->Atlas();
   if (atlas)
     if (const Sprite* s = atlas->Find(name)) return s;
-  if (auto it = shapes_.find(std::string(name)); it != shapes_.end()) return &it->second;
+  if (auto it = shapes_.find(name); it != shapes_.end()) return &it->second;
   // A name that is neither shows the placeholder, so the mistake is seen.
   return atlas ? atlas->Get(name) : nullptr;
 }

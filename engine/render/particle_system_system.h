@@ -7,10 +7,10 @@
 //
 // Add it to the runtime once, when the runtime is set up (Install does that and is safe to
 // call again); systems enabled without one log a warning and stand still.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -55,7 +55,7 @@ class ParticleSystemSystem : public System {
 
   RenderSystem* renderer_ = nullptr;
   int painterId_ = 0;
-  std::unordered_map<std::string, Sprite> shapes_;  // built-in shapes on our own texture
+  std::map<std::string, Sprite, std::less<>> shapes_;  // built-in shapes on our own texture
 };
 
 }  // namespace engine

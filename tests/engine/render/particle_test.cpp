@@ -285,7 +285,7 @@ TEST_F(ParticleTest, ParticlesHeadAlongTheObjectsUpAxis) {
   }
 }
 
-TEST_F(ParticleTest, GravityAndDragShapeTheFlight) {
+TEST_F(ParticleTest, GravityDragAndWindShapeTheFlight) {
   ParticleSettings s = LongLived();
   s.bursts = {{0.f, 1}};
   s.shapeAngle = 0.f;
@@ -296,11 +296,22 @@ TEST_F(ParticleTest, GravityAndDragShapeTheFlight) {
   s.startSpeed = 4.f;
   s.drag = 2.f;
   ParticleSystem* slowed = Make(s);
+  s.drag = 0.f;
+  s.startSpeed = 0.f;
+  s.acceleration = {-1.f, 0.f};  // blown back, behind a right-facing object
+  ParticleSystem* blown = Make(s);
+  ParticleSystem* blownFlipped = Make(s);
+  blownFlipped->transform().SetLocalScale({-2.f, 2.f, 1.f});  // faces left, and bigger
   falling->Play();
   slowed->Play();
+  blown->Play();
+  blownFlipped->Play();
   RunSeconds(1.f);
   EXPECT_NEAR(falling->Particles()[0].velocity.y, -9.81f, 0.05f);
   EXPECT_NEAR(slowed->Particles()[0].velocity.y, 4.f * std::exp(-2.f), 0.05f);
+  EXPECT_NEAR(blown->Particles()[0].velocity.x, -1.f, 0.01f);
+  EXPECT_NEAR(blownFlipped->Particles()[0].velocity.x, 1.f, 0.01f);
+  EXPECT_NEAR(blownFlipped->Particles()[0].velocity.y, 0.f, 0.01f);
 }
 
 TEST_F(ParticleTest, EffectsFreezeAtTimeScaleZero) {
@@ -454,7 +465,7 @@ TEST_F(ParticleTest, TheGamesEffectsReadCleanlyAndFitTheirStorage) {
   auto lib = ParticleEffectLibrary::LoadFile(AssetPath("data/effects.json"), &errors);
   for (const std::string& e : errors) ADD_FAILURE() << e;
   for (const char* name :
-       {"CoalParticle", "HitParticle", "GearParticle", "DeathParticle", "ChimneySmoke"}) {
+       {"CoalParticle", "HitParticle", "GearParticle", "DeathParticle", "TrainSmoke"}) {
     SCOPED_TRACE(name);
     const ParticleEffectNode* root = lib->Find(name);
     ASSERT_NE(root, nullptr);
@@ -474,7 +485,7 @@ TEST_F(ParticleTest, TheGamesEffectsReadCleanlyAndFitTheirStorage) {
       for (const ParticleEffectNode& c : n->children) nodes.push_back(&c);
     }
   }
-  EXPECT_TRUE(lib->Find("ChimneySmoke")->settings.looping);
+  EXPECT_TRUE(lib->Find("TrainSmoke")->settings.looping);
 }
 
 }  // namespace
