@@ -25,7 +25,9 @@
 #include "engine/render/particle_system_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/state_dump.h"
 #include "engine/render/texture_atlas.h"
+#include "engine/render/tree_dump.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -467,6 +469,8 @@ int RunSpriteSheet(const engine::LaunchOptions& o) {
       render->DrawFrame();
       if (render->ScreenshotPending() || !std::filesystem::exists(o.screenshot)) exitCode = 1;
     }
+    if (!o.dumpState.empty() && !engine::StateDump::WriteFile(o.dumpState)) exitCode = 1;
+    if (!o.dumpTree.empty() && !engine::TreeDump::WriteFile(runtime, o.dumpTree)) exitCode = 1;
   }
   return exitCode;
 }

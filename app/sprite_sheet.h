@@ -15,8 +15,8 @@ inline constexpr const char* kSpriteSheetSceneName = "SpriteSheet";
 // its scene.
 void RegisterSpriteSheetScene(engine::Runtime& runtime);
 
-// A whole run of the page with the usual backend, limits and screenshot; the exit code is
-// Run's: 0, 1 when the screenshot could not be written, 2 when there is no window.
+// A whole run of the page with the usual backend, limits, screenshot and dumps; the exit code
+// is Run's: 0, 1 when an output could not be written, 2 when there is no window.
 int RunSpriteSheet(const engine::LaunchOptions& options);
 
 }  // namespace app

@@ -3,12 +3,25 @@
 #include <algorithm>
 
 #include "engine/render/animator.h"
+#include "engine/render/tree_dump.h"
 #include "engine/time/time.h"
 
 namespace engine {
 
 AnimatorSystem::AnimatorSystem() {
   animators_.reserve(64);
+  // The scene dump shows where each state machine is, for scripts and bug reports.
+  static bool dumpRegistered = false;
+  if (!dumpRegistered) {
+    dumpRegistered = true;
+    TreeDump::RegisterFields<Animator>("engine.Animator",
+                                       [](const Animator& a, nlohmann::json& out) {
+                                         out["state"] = a.CurrentStateName();
+                                         out["normalizedTime"] = a.NormalizedTime();
+                                         if (a.IsInTransition()) out["inTransition"] = true;
+                                         if (a.Speed() != 1.f) out["speed"] = a.Speed();
+                                       });
+  }
 }
 
 AnimatorSystem::~AnimatorSystem() {

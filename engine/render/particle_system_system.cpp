@@ -9,12 +9,24 @@
 #include "engine/render/particle_textures.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_atlas.h"
+#include "engine/render/tree_dump.h"
 #include "engine/time/time.h"
 
 namespace engine {
 
 ParticleSystemSystem::ParticleSystemSystem() : runtime_(Runtime::Current()) {
   systems_.reserve(64);
+  static bool dumpRegistered = false;
+  if (!dumpRegistered) {
+    dumpRegistered = true;
+    TreeDump::RegisterFields<ParticleSystem>("engine.ParticleSystem",
+                                             [](const ParticleSystem& ps, nlohmann::json& out) {
+                                               out["playing"] = ps.IsPlaying(false);
+                                               out["emitting"] = ps.IsEmitting();
+                                               out["particles"] = ps.ParticleCount();
+                                               out["sortingOrder"] = ps.SortingOrder();
+                                             });
+  }
 }
 
 ParticleSystemSystem::~ParticleSystemSystem() {
