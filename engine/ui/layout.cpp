@@ -11,14 +11,12 @@ namespace {
 using Getter = float (ILayoutElement::*)() const;
 
 float LayoutProperty(const GameObject* o, Getter get, float fallback) {
-  if (!o || !o->GetComponent<RectTransform>()) return 0.f;
+  auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+  if (!rt) return 0.f;
   float value = fallback;
   int best = std::numeric_limits<int>::min();
-  const auto& comps = o->Components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i].get();
-    auto* e = dynamic_cast<ILayoutElement*>(c);
-    if (!e || !c->Enabled() || c->IsDestroyPending()) continue;
+  for (const auto& [c, e] : rt->Roles().layoutElements) {
+    if (!c->Enabled() || c->IsDestroyPending()) continue;
     int priority = e->LayoutPriority();
     if (priority < best) continue;
     float v = (e->*get)();
@@ -58,7 +56,7 @@ void LayoutGroup::GatherChildren() {
     if (!child->ActiveInHierarchy()) continue;
     auto* rt = child->GetComponent<RectTransform>();
     if (!rt) continue;
-    if (auto* le = child->GetComponent<LayoutElement>(); le && le->Enabled() && le->IgnoreLayout())
+    if (LayoutElement* le = rt->Roles().layoutElement; le && le->Enabled() && le->IgnoreLayout())
       continue;
     children_.push_back(rt);
   }
@@ -237,32 +235,29 @@ namespace {
 void CalcInput(GameObject* o, int axis) {
   for (GameObject* child : o->Children())
     if (child->ActiveInHierarchy()) CalcInput(child, axis);
-  const auto& comps = o->Components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i].get();
+  auto* rt = o->GetComponent<RectTransform>();
+  if (!rt) return;
+  for (const auto& [c, e] : rt->Roles().layoutElements) {
     if (!c->Enabled() || c->IsDestroyPending()) continue;
-    if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
-      if (axis == 0)
-        e->CalculateLayoutInputHorizontal();
-      else
-        e->CalculateLayoutInputVertical();
-    }
+    if (axis == 0)
+      e->CalculateLayoutInputHorizontal();
+    else
+      e->CalculateLayoutInputVertical();
   }
 }
 
 void SetLayout(GameObject* o, int axis) {
-  const auto& comps = o->Components();
-  // A rect sizes itself before it places its children.
-  for (std::size_t i = 0; i < comps.size(); ++i)
-    if (auto* f = dynamic_cast<ContentSizeFitter*>(comps[i].get()); f && f->Enabled())
-      f->SetLayout(axis);
-  for (std::size_t i = 0; i < comps.size(); ++i)
-    if (auto* g = dynamic_cast<LayoutGroup*>(comps[i].get()); g && g->Enabled()) {
+  if (auto* rt = o->GetComponent<RectTransform>()) {
+    const UiRoles& roles = rt->Roles();
+    // A rect sizes itself before it places its children.
+    if (ContentSizeFitter* f = roles.fitter; f && f->Enabled()) f->SetLayout(axis);
+    if (LayoutGroup* g = roles.layoutGroup; g && g->Enabled()) {
       if (axis == 0)
         g->SetLayoutHorizontal();
       else
         g->SetLayoutVertical();
     }
+  }
   for (GameObject* child : o->Children())
     if (child->ActiveInHierarchy()) SetLayout(child, axis);
 }

@@ -1,5 +1,11 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
+
 namespace engine {
 
 namespace {
@@ -7,6 +13,36 @@ Vec2 LerpUnclamped(Vec2 a, Vec2 b, Vec2 t) {
   return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
 }
 }  // namespace
+
+const UiRoles& RectTransform::Roles() const {
+  const auto& comps = gameObject()->Components();
+  bool same = roles_.ids.size() == comps.size();
+  for (std::size_t i = 0; same && i < comps.size(); ++i) same = roles_.ids[i] == comps[i]->Id();
+  if (same) return roles_;
+  UiRoles& r = roles_;
+  r.ids.clear();
+  r.graphics.clear();
+  r.layoutElements.clear();
+  r.layoutGroup = nullptr;
+  r.fitter = nullptr;
+  r.layoutElement = nullptr;
+  r.canvasGroup = nullptr;
+  r.mask = nullptr;
+  r.canvas = nullptr;
+  for (const auto& c : comps) {
+    Component* comp = c.get();
+    r.ids.push_back(comp->Id());
+    if (auto* g = dynamic_cast<Graphic*>(comp)) r.graphics.push_back(g);
+    if (auto* e = dynamic_cast<ILayoutElement*>(comp)) r.layoutElements.push_back({comp, e});
+    if (auto* g = dynamic_cast<LayoutGroup*>(comp); g && !r.layoutGroup) r.layoutGroup = g;
+    if (auto* f = dynamic_cast<ContentSizeFitter*>(comp); f && !r.fitter) r.fitter = f;
+    if (auto* le = dynamic_cast<LayoutElement*>(comp); le && !r.layoutElement) r.layoutElement = le;
+    if (auto* cg = dynamic_cast<CanvasGroup*>(comp); cg && !r.canvasGroup) r.canvasGroup = cg;
+    if (auto* m = dynamic_cast<RectMask*>(comp); m && !r.mask) r.mask = m;
+    if (auto* cv = dynamic_cast<Canvas*>(comp); cv && !r.canvas) r.canvas = cv;
+  }
+  return r;
+}
 
 RectTransform* RectTransform::ParentRect() const {
   GameObject* parent = gameObject()->Parent();

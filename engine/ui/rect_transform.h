@@ -8,10 +8,37 @@
 // A write to the Transform's local position from elsewhere (a tween, SetParent keeping the
 // world position) is adopted as a new anchored position the next time the rect is read.
 // Changing a rect's size, anchors or pivot re-lays its descendants at once.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace engine {
+
+class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
+class Graphic;
+class ILayoutElement;
+class LayoutElement;
+class LayoutGroup;
+class RectMask;
+
+// The UI components of one object, sorted by role. The tree walks of layout and drawing
+// read this instead of searching the component list (type checks are most of their cost).
+// Rebuilt when the object's component list changes; entries may be disabled or
+// destroy-pending, so users still check that.
+struct UiRoles {
+  std::vector<ObjectId> ids;  // the component list this was built from
+  std::vector<Graphic*> graphics;
+  std::vector<std::pair<Component*, ILayoutElement*>> layoutElements;
+  LayoutGroup* layoutGroup = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  LayoutElement* layoutElement = nullptr;
+  CanvasGroup* canvasGroup = nullptr;
+  RectMask* mask = nullptr;
+  Canvas* canvas = nullptr;
+};
 
 class RectTransform : public Component {
  public:
@@ -64,6 +91,8 @@ class RectTransform : public Component {
   // Sync for this rect and every rect below it.
   void SyncTree() const;
 
+  const UiRoles& Roles() const;
+
   // Counts every change that can move or resize a rect; lets caches notice layout changes.
   static std::uint64_t LayoutVersion() { return version_; }
 
@@ -84,6 +113,7 @@ class RectTransform : public Component {
   mutable bool written_ = false;
   mutable ObjectId lastParent_{};
   mutable Ref<RectTransform> parentRect_;
+  mutable UiRoles roles_;
   static inline std::uint64_t version_ = 1;
 };
 

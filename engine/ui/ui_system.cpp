@@ -253,13 +253,14 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
   if (!o->ActiveInHierarchy()) return;
   auto* rt = o->GetComponent<RectTransform>();
   if (!rt) return;
+  const UiRoles& roles = rt->Roles();
   if (!isRoot)
-    if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled() && c->OverrideSorting())
+    if (Canvas* c = roles.canvas; c && c->Enabled() && c->OverrideSorting())
       return;  // its own layer
   rt->Sync();
   WalkState s = parent;
   s.parentToScreen = parent.parentToScreen * o->transform().LocalMatrix();
-  if (auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled()) {
+  if (CanvasGroup* g = roles.canvasGroup; g && g->Enabled()) {
     if (g->IgnoreParentGroups()) {
       s.alpha = g->Alpha();
       s.blocks = g->BlocksRaycasts();
@@ -268,16 +269,15 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
       s.blocks = s.blocks && g->BlocksRaycasts();
     }
   }
-  auto* mask = o->GetComponent<RectMask>();
-  if (mask && !mask->Enabled()) mask = nullptr;
+  RectMask* mask = roles.mask;
+  if (mask && (!mask->Enabled() || mask->IsDestroyPending())) mask = nullptr;
   auto* fullMask = dynamic_cast<Mask*>(mask);
   bool degenerate = std::fabs(s.parentToScreen.a * s.parentToScreen.d -
                               s.parentToScreen.b * s.parentToScreen.c) < 1e-12f;
 
-  const auto& comps = o->Components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    auto* g = dynamic_cast<Graphic*>(comps[i].get());
-    if (!g || !Usable(g)) continue;
+  for (std::size_t i = 0; i < roles.graphics.size(); ++i) {
+    Graphic* g = roles.graphics[i];
+    if (!Usable(g)) continue;
     if (draw && !degenerate && !(fullMask && !fullMask->ShowMaskGraphic())) {
       UiDrawContext ctx;
       ctx.list = &drawList_;
@@ -452,6 +452,7 @@ void UiSystem::ProcessPointer(int id, Vec2 position, bool down) {
       ExecuteOn<IInitializePotentialDragHandler>(
           d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
     targetsDirty_ = true;
+    dispatched_ = true;
   }
 
   if (down && p.down && e.delta.SqrLength() > 0.f) {
@@ -476,6 +477,7 @@ void UiSystem::ProcessPointer(int id, Vec2 position, bool down) {
       refresh();
       ExecuteOn<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(e); });
       targetsDirty_ = true;
+      dispatched_ = true;
     }
   }
 
@@ -510,6 +512,7 @@ void UiSystem::Release(PointerState& p, GameObject* hit) {
   e.eligibleForClick = false;
   e.pointerPress = e.rawPointerPress = e.pointerDrag = nullptr;
   targetsDirty_ = true;
+  dispatched_ = true;
 }
 
 void UiSystem::ReadInput() {
@@ -571,9 +574,10 @@ void UiSystem::LateUpdate() {
     painterId_ = rs->AddUiPainter([this](RenderSystem& r) { Submit(r); });
   }
   LayoutAll();
+  dispatched_ = false;
   if (options_.readInput) ReadInput();
   FinishPointers();
-  LayoutAll();
+  if (dispatched_) LayoutAll();  // what the handlers changed shows this frame
 }
 
 // ---------------------------------------------------------------- drawing
