@@ -84,7 +84,8 @@ void BM_BareBox2DStep(benchmark::State& state) {
       phases[i] += 0.02f;
       bodies[i]->SetLinearVelocity({std::cos(phases[i]) * 2.f, std::sin(phases[i] * 1.3f) * 2.f});
     }
-    world.Step(1.f / 60.f, 8, 3);
+    world.Step(1.f / 60.f, engine::PhysicsSystem::kVelocityIterations,
+               engine::PhysicsSystem::kPositionIterations);
     float sum = 0.f;
     for (int i = 0; i < kBodies; ++i) sum += bodies[i]->GetPosition().x;
     benchmark::DoNotOptimize(sum);

@@ -243,7 +243,7 @@ void PhysicsSystem::WriteBack() {
 
 void PhysicsSystem::FixedStep(float dt) {
   Sync();
-  world_.Step(dt, 8, 3);
+  world_.Step(dt, kVelocityIterations, kPositionIterations);
   WriteBack();
   Dispatch();
 }

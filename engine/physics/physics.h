@@ -134,6 +134,11 @@ class PhysicsSystem final : public System, private b2ContactListener, private b2
 
   void FixedStep(float dt) override;
 
+  // No stacks or joints in this world: a few solver iterations keep contacts firm at a
+  // fraction of the cost of Box2D's usual 8 and 3.
+  static constexpr int kVelocityIterations = 4;
+  static constexpr int kPositionIterations = 2;
+
   // Layers 0..31. All layers meet by default.
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;
