@@ -81,8 +81,7 @@ void Image::Populate(UiDrawContext& ctx) {
   Color c = DrawColor(ctx.alpha);
   if (c.a <= 0.f) return;
   const UiSprite& s = Sprite();
-  UiSprite plain;
-  const UiSprite& sprite = s.valid ? s : plain;
+  const UiSprite& sprite = s.valid ? s : UiSystem::PlainSprite();
   Rect r = rectTransform()->rect();
   if (preserveAspect_ && sprite.valid && sprite.size.x > 0.f && sprite.size.y > 0.f &&
       type_ != Type::Sliced) {

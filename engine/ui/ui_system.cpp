@@ -116,6 +116,26 @@ bool UiSystem::ResolveSprite(std::string_view name, UiSprite& out) {
   return true;
 }
 
+const UiSprite& UiSystem::PlainSprite() {
+  static const UiSprite kUntextured{};
+  UiSystem* ui = Current();
+  if (!ui) return kUntextured;
+  RenderSystem* rs = RenderSystem::Current();
+  if (!rs || !rs->Ok() || !rs->Atlas()) return kUntextured;
+  if (ui->plainFrom_ != rs) {
+    ui->plainFrom_ = rs;
+    const Sprite& w = rs->WhiteSprite();
+    ui->plain_ = UiSprite{};
+    ui->plain_.texture = w.texture;
+    // The middle of the white square, clear of its filtered edges.
+    Vec2 size = w.uvMax - w.uvMin;
+    ui->plain_.uv = {w.uvMin.x + size.x * 0.25f, w.uvMin.y + size.y * 0.25f, size.x * 0.5f,
+                     size.y * 0.5f};
+    ui->plain_.size = {0.f, 0.f};
+  }
+  return ui->plain_;
+}
+
 std::uint64_t UiSystem::SpriteGeneration() {
   UiSystem* ui = Current();
   return ui ? ui->spriteGeneration_ : 1;

@@ -47,6 +47,9 @@ class UiSystem : public System {
   static bool ResolveSprite(std::string_view name, UiSprite& out);
   // Changes when the sprite source changes, so images look their sprite up again.
   static std::uint64_t SpriteGeneration();
+  // What images without a sprite draw with: the renderer's white sprite, so that flat quads
+  // batch with the atlas art; untextured (-1) when there is no renderer.
+  static const UiSprite& PlainSprite();
   // Tests can stand in their own sprites.
   using SpriteResolver = std::function<bool(std::string_view, UiSprite&)>;
   void SetSpriteResolver(SpriteResolver resolver);
@@ -148,6 +151,8 @@ class UiSystem : public System {
   bool screenPinned_ = false;
   SpriteResolver resolver_;
   std::uint64_t spriteGeneration_ = 1;
+  UiSprite plain_;
+  RenderSystem* plainFrom_ = nullptr;
   std::unordered_map<std::string, UiSprite> spriteCache_;
 
   std::vector<Canvas*> canvases_;
