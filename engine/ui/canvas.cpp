@@ -93,16 +93,14 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
   if (auto* ui = Runtime::Current()->GetSystem<UiSystem>()) {
     ui->RegisterCanvas(this);
-    registered_ = true;
     screen_ = ui->ScreenSize();
   }
   Refresh();
 }
 
 void Canvas::OnDisable() {
-  if (registered_)
-    if (auto* ui = Runtime::Current()->GetSystem<UiSystem>()) ui->UnregisterCanvas(this);
-  registered_ = false;
+  // Also when the UI system came after this canvas and picked it up later.
+  if (auto* ui = Runtime::Current()->GetSystem<UiSystem>()) ui->UnregisterCanvas(this);
 }
 
 }  // namespace engine

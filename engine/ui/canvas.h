@@ -62,7 +62,6 @@ class Canvas : public Component {
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;
   Vec2 screen_{1280.f, 720.f};
-  bool registered_ = false;
 };
 
 }  // namespace engine

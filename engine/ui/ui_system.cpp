@@ -587,6 +587,13 @@ void UiSystem::BeginFrame() {
 }
 
 void UiSystem::LateUpdate() {
+  if (!scanned_) {
+    // Canvases enabled before this system was added did not find it.
+    scanned_ = true;
+    std::vector<Canvas*> existing;
+    if (Runtime* rt = Runtime::Current()) rt->FindObjectsOfType<Canvas>(existing);
+    for (Canvas* c : existing) RegisterCanvas(c);
+  }
   if (RenderSystem* rs = RenderSystem::Current(); rs && rs != painterOwner_) {
     painterOwner_ = rs;
     fontTextures_.clear();

@@ -161,7 +161,8 @@ class UiSystem : public System {
   std::vector<Layer> layers_;
   std::vector<Target> targets_;
   bool targetsDirty_ = true;
-  bool dispatched_ = false;  // a pointer event reached a handler this frame
+  bool dispatched_ = false;
+  bool scanned_ = false;  // a pointer event reached a handler this frame
   std::vector<PointerState> pointers_;
   Ref<GameObject> selected_;
 

@@ -260,3 +260,22 @@ TEST(Masks, ClipWhatTheyHoldAndSkipWhatLiesOutside) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(LateUiSystem, FindsCanvasesMadeBeforeIt) {
+  Runtime rt({.headless = true});
+  GameObject* canvas = rt.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* box = canvas->CreateChild("Box")->AddComponent<RectTransform>();
+  box->gameObject()->AddComponent<Image>();
+  auto* ui = rt.AddSystem(std::make_unique<UiSystem>(UiSystemOptions{.readInput = false}));
+  rt.Frame();
+  EXPECT_EQ(ui->Raycast({640, 360}), box->gameObject());
+  rt.DestroyImmediate(canvas);  // and lets go of them when they go
+  EXPECT_TRUE(ui->Canvases().empty());
+}
+
+}  // namespace
+}  // namespace engine
