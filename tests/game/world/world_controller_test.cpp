@@ -77,6 +77,8 @@ TEST_F(DirectorTest, DifficultyBandsAtTheirThresholds) {
     StartRun();
     // The director's score is its own; drive it through the score tick.
     while (world->CurrentScore() < c.score) rt.Frame();
+    // Crossing a threshold changes nothing until a pattern is chosen in the new band.
+    EXPECT_EQ(world->CoalSpawnRadius(), 0.f) << c.score;
     world->SelectEnemyPattern();
     if (c.score == 10) {
       EXPECT_EQ(world->SelectEnemyPattern(), EnemyPatternType::TwoDiagonal1)
