@@ -65,14 +65,15 @@ TEST_F(DirectorTest, DifficultyBandsAtTheirThresholds) {
   world->_easyModeScore = 10;
   world->_mediumModeScore = 20;
   world->_hardModeScore = 30;
-  world->_easyEnemySpawnRate = 7;
+  world->_easyEnemySpawnRate = 1000;  // the spawner stays quiet; the test picks the patterns
   world->_mediumEnemySpawnRate = 5;
   world->_hardEnemySpawnRate = 3;
   struct Case {
     int score;
     float rate;
     float radius;
-  } cases[] = {{10, 7, 0}, {11, 7, 0}, {19, 7, 0}, {20, 5, 0.5f}, {29, 5, 0.5f}, {30, 3, 1}};
+  } cases[] = {{10, 1000, 0}, {11, 1000, 0}, {19, 1000, 0},
+               {20, 5, 0.5f}, {29, 5, 0.5f}, {30, 3, 1}};
   for (auto c : cases) {
     StartRun();
     // The director's score is its own; drive it through the score tick.
@@ -83,7 +84,7 @@ TEST_F(DirectorTest, DifficultyBandsAtTheirThresholds) {
     if (c.score == 10) {
       EXPECT_EQ(world->SelectEnemyPattern(), EnemyPatternType::TwoDiagonal1)
           << "below the easy band";
-      EXPECT_EQ(world->CurrentEnemySpawnRate(), 7.f);  // the run reset's rate, left alone
+      EXPECT_EQ(world->CurrentEnemySpawnRate(), 1000.f);  // the run reset's rate, left alone
     } else {
       EXPECT_EQ(world->CurrentEnemySpawnRate(), c.rate) << c.score;
     }
