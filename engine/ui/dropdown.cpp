@@ -35,6 +35,18 @@ void Dropdown::SetValue(int index) {
   onValueChanged.Invoke(value_);
 }
 
+void Dropdown::Pick(int index) {
+  if (index < 0 || index >= static_cast<int>(options_.size())) return;
+  // A caption showing a prompt ("Month") over the current value counts as a change, or the
+  // first option could never be chosen while the prompt shows.
+  Text* t = caption_.Get();
+  bool captionStale = t && t->GetText() != options_[index].text;
+  if (index == value_ && !captionStale) return;
+  value_ = index;
+  RefreshShownValue();
+  onValueChanged.Invoke(value_);
+}
+
 void Dropdown::SetValueWithoutNotify(int index) {
   if (options_.empty()) return;
   value_ = std::clamp(index, 0, static_cast<int>(options_.size()) - 1);
@@ -138,7 +150,7 @@ void Dropdown::Show() {
     button->onClick.AddListener([me, i] {
       if (Dropdown* d = me.Get()) {
         d->Hide();
-        d->SetValue(i);
+        d->Pick(i);
       }
     });
     GameObject* label = item->CreateChild("Item Label");

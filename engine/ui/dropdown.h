@@ -1,8 +1,9 @@
 #pragma once
 // A choice from a list of options. The caption label shows the chosen option; a click opens
 // the list under the dropdown (over everything else, with a screen-wide blocker behind it
-// that closes it), a click on an item picks it and closes the list. Choosing the option that
-// is already chosen changes nothing and raises nothing.
+// that closes it), a click on an item picks it and closes the list. Picking the option that
+// is already chosen raises nothing, unless the caption was showing something else (a prompt
+// such as "Month" set by the game): then the caption takes the option and it is reported.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   int Value() const { return value_; }
   void SetValue(int index);
   void SetValueWithoutNotify(int index);
+  // What a tap on item `index` of the open list does.
+  void Pick(int index);
   // Writes the chosen option into the caption.
   void RefreshShownValue();
 

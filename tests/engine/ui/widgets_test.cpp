@@ -137,6 +137,15 @@ TEST_F(Widgets, DropdownOpensAListAndPicksTheTappedOption) {
   EXPECT_FALSE(dropdown->IsExpanded());
   dropdown->SetValue(2);  // already chosen: no event
   EXPECT_EQ(picked.size(), 1u);
+
+  // With a prompt in the caption, tapping the option that is already the value still takes.
+  caption->SetText("Month");
+  f.runtime.Frame();
+  f.Click(f.Center(rt));
+  f.runtime.Frame();
+  f.Click(dropdown->Items()[2].Get()->GetComponent<RectTransform>()->WorldRect().Center());
+  EXPECT_EQ(caption->GetText(), "March");
+  EXPECT_EQ(picked, (std::vector<int>{2, 2}));
 }
 
 }  // namespace
