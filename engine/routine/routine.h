@@ -8,6 +8,7 @@
 // Start one with Component::StartRoutine; it runs at once up to its first wait, is resumed by
 // the runtime once per frame after Update, and ends with its component.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -53,6 +54,11 @@ class Routine {
     Handle pendingChild{};  // a child routine to start when this one suspends
     RoutineHandle child{};
     std::exception_ptr error;
+
+    // Coroutine frames come from reused blocks, so starting a routine during a run (a hit
+    // pause, a screen animation) allocates nothing once the blocks exist. Main thread only.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
