@@ -12,7 +12,6 @@
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
 #include "game/world/player_controller.h"
-#include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
 
@@ -51,12 +50,6 @@ void AutoplayBot::StartRun() {
   UIController* ui = UIController::Instance();
   WorldController* world = WorldController::Instance();
   if (!ui || !world) return;
-  RunStats& stats = RunStats::Get();
-  if (runsStarted_ > 0) {
-    stats.lastScore = world->CurrentScore();
-    stats.lastRunSeconds = static_cast<float>(engine::Time::Now() - runStartTime_);
-    if (stats.lastScore > stats.bestScore) stats.bestScore = stats.lastScore;
-  }
   while (ui->ActiveUI() != UIType::Display && ui->ActiveUI() != UIType::Game) ui->PopUI();
   if (ui->ActiveUI() != UIType::Game) ui->PushUI(UIType::Game);
   if (UIGameContinue* cont = UIGameContinue::Instance()) cont->SetGameContinueUsed(false);
@@ -64,8 +57,6 @@ void AutoplayBot::StartRun() {
   world->StartGame();
   engine::Time::SetTimeScale(1.f);
   ++runsStarted_;
-  ++stats.runs;
-  runStartTime_ = engine::Time::Now();
 }
 
 void AutoplayBot::Update() {

@@ -23,7 +23,6 @@ class AutoplayBot : public engine::Component {
   int runsStarted_ = 0;
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
-  double runStartTime_ = 0.0;
 };
 
 }  // namespace game

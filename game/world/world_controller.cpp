@@ -22,6 +22,7 @@
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
 #include "game/world/player_controller.h"
+#include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
 
 namespace game {
@@ -176,6 +177,8 @@ void WorldController::SetGameState(State newState) {
     case State::GameStartAnimation:
       allowPause(false);
       RunReset();
+      ++RunStats::Get().runs;
+      runStartTime_ = engine::Time::Now();
       break;
     case State::GameStart:
       allowPause(true);
@@ -198,9 +201,14 @@ void WorldController::SetGameState(State newState) {
     case State::GameContinuePlaying:
       allowPause(true);
       break;
-    case State::GameOverAnimation:
+    case State::GameOverAnimation: {
       allowPause(false);
+      RunStats& stats = RunStats::Get();
+      stats.lastScore = _currentScore;
+      stats.bestScore = std::max(stats.bestScore, _currentScore);
+      stats.lastRunSeconds = static_cast<float>(engine::Time::Now() - runStartTime_);
       break;
+    }
     case State::GameOver: {
       allowPause(true);
       UIGameContinue* cont = UIGameContinue::Instance();

@@ -151,6 +151,7 @@ class WorldController : public engine::Component {
   float _remainingHitPauseDuration = 0.f;
   bool _hitPauseActive = false;
   engine::RoutineHandle hitPauseRoutine_;
+  double runStartTime_ = 0.0;
 
   TutorialStep _currentTutorialStep = TutorialStep::TeachMove;
   Coal* _tutorialCoal = nullptr;
