@@ -110,6 +110,15 @@ void BuildGameHud(TrainController* train, JoystickController* joysticks) {
   GameObject* content = screen->CreateChild("Content");
   content->AddComponent<RectTransform>()->Stretch();
 
+  // A soft dark band behind the top readouts keeps them legible over the sky.
+  GameObject* band = content->CreateChild("Top Band");
+  auto* bandRect = band->AddComponent<RectTransform>();
+  bandRect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+  bandRect->SetPivot({0.5f, 1.f});
+  bandRect->SetSizeDelta({0.f, 78.f});
+  bandRect->SetAnchoredPosition({0.f, 0.f});
+  Img(band, "ui/white", engine::Color(0.08f, 0.06f, 0.05f, 0.45f))->SetRaycastTarget(false);
+
   // Health bar, top centre: the fill under a frame with a window.
   GameObject* bar = content->CreateChild("Health Bar");
   Rect(bar, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -18.f}, {300.f, 40.f});
