@@ -21,12 +21,16 @@ std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+// Sanitizer builds keep their own allocator (a partial replacement breaks its new/delete
+// pairing); the allocation test then skips itself.
+#if !defined(__SANITIZE_ADDRESS__)
 __attribute__((weak)) void* operator new(std::size_t size) {
   if (g_counting.load(std::memory_order_relaxed))
     g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+#endif
 
 using namespace engine;
 
