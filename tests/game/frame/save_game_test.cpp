@@ -193,9 +193,10 @@ TEST_F(SaveGameTest, SavingTwiceAndReloadingGiveTheSameBytes) {
   app.store->SaveGame();
   EXPECT_EQ(SaveText(), first);
 
+  const game::SaveGameData saved = d;  // `d` belongs to the run that Restart() ends
   AppRun& next = Restart();
   EXPECT_FALSE(next.store->Hacked());
-  EXPECT_EQ(next.data(), d);
+  EXPECT_EQ(next.data(), saved);
   next.store->SaveGame();
   EXPECT_EQ(SaveText(), first);
 }
