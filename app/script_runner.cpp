@@ -163,15 +163,15 @@ void ScriptRunner::Tap(Vec2 screen, int delayFrames) {
   actions_.push_back(a);
 }
 
-bool ScriptRunner::Target(const Step& step, const json& spec, Vec2& screen, std::string& what) {
+bool ScriptRunner::Target(const Step& step, const json& target, Vec2& screen, std::string& what) {
   engine::Runtime* rt = engine::Runtime::Current();
   GameObject* found = nullptr;
-  if (spec.is_string()) {
-    what = spec.get<std::string>();
+  if (target.is_string()) {
+    what = target.get<std::string>();
     found = rt->FindObject(what);
     if (!found) return Fail(step, fmt::format("there is no object \"{}\"", what)), false;
-  } else if (spec.is_object() && spec.contains("text") && spec["text"].is_string()) {
-    std::string wanted = spec["text"].get<std::string>();
+  } else if (target.is_object() && target.contains("text") && target["text"].is_string()) {
+    std::string wanted = target["text"].get<std::string>();
     what = fmt::format("the button labelled \"{}\"", wanted);
     auto search = [&](GameObject* o) {
       auto* t = o->GetComponent<engine::Text>();
@@ -216,7 +216,7 @@ bool ScriptRunner::Target(const Step& step, const json& spec, Vec2& screen, std:
 }
 
 bool ScriptRunner::Run(const Step& step) {
-  const json& s = step.spec;
+  const json& s = step.target;
   std::string action = ActionOf(s);
   engine::Runtime* rt = engine::Runtime::Current();
   engine::InputSystem* in = engine::InputSystem::Current();

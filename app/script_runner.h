@@ -42,7 +42,7 @@ class ScriptRunner : public engine::System {
  private:
   struct Step {
     double at = 0.0;
-    nlohmann::json spec;
+    nlohmann::json target;
     int index = 0;
   };
   // A step that spans frames (a click's release, a drag, a held stick).
@@ -62,7 +62,7 @@ class ScriptRunner : public engine::System {
   bool Run(const Step& step);
   void Advance();
   void Fail(const Step& step, const std::string& why);
-  bool Target(const Step& step, const nlohmann::json& spec, engine::Vec2& screen,
+  bool Target(const Step& step, const nlohmann::json& target, engine::Vec2& screen,
               std::string& what);
   void Tap(engine::Vec2 screen, int delayFrames = 0);
   engine::Vec2 CanvasToScreen(engine::Vec2 canvas) const;
