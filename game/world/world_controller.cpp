@@ -141,8 +141,6 @@ void WorldController::Update() {
     } else {
       GameOver();
     }
-  } else if (UITutorial::TutorialInProgress()) {
-    // The tutorial's lessons drive the world from its own screen.
   }
 
   // A hit asked for a pause: a short freeze that makes the hit land heavily.
