@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -14,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/asset_path.h"
+#include "engine/render/atlas_cache.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -27,6 +31,13 @@ struct SvgHeader {
   Vec2 pivot{0.5f, 0.5f};
   bool hasBorder = false;
   float border[4] = {0, 0, 0, 0};
+  // What cutting the raster into bands needs to know.
+  std::size_t tagStart = std::string::npos, tagEnd = 0;  // "<svg" and its closing '>'
+  bool wholeNumberSize = false;  // width and height are plain whole numbers (pixels)
+  bool hasViewBox = false;
+  float viewBox[4] = {0, 0, 0, 0};
+  bool plainTag = true;                      // no preserveAspectRatio, nothing odd in the tag
+  std::vector<std::string> otherAttributes;  // name="value", as written
 };
 
 // Numbers of an attribute value ("100", "45.5px", "0 0.5").
@@ -47,15 +58,24 @@ std::vector<float> Numbers(const std::string& text) {
   return out;
 }
 
+bool WholeNumber(const std::string& v) {
+  return !v.empty() && v.size() < 8 &&
+         std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 SvgHeader ReadSvgHeader(const std::string& text) {
   SvgHeader h;
   std::size_t start = text.find("<svg");
   if (start == std::string::npos) return h;
   std::size_t end = text.find('>', start);
   if (end == std::string::npos) return h;
+  h.tagStart = start;
+  h.tagEnd = end;
   std::string tag = text.substr(start + 4, end - start - 4);
+  if (!tag.empty() && tag.back() == '/') h.plainTag = false;  // an empty image
   std::size_t i = 0;
   std::vector<float> viewBox;
+  bool wholeWidth = false, wholeHeight = false;
   while (i < tag.size()) {
     while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
     std::size_t nameStart = i;
@@ -64,21 +84,40 @@ SvgHeader ReadSvgHeader(const std::string& text) {
     std::string name = tag.substr(nameStart, i - nameStart);
     while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
     if (i >= tag.size() || tag[i] != '=') {
+      if (!name.empty()) h.plainTag = false;
       ++i;
       continue;
     }
     ++i;
     while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
+      h.plainTag = false;
+      continue;
+    }
     char quote = tag[i++];
     std::size_t valueEnd = tag.find(quote, i);
-    if (valueEnd == std::string::npos) break;
+    if (valueEnd == std::string::npos) {
+      h.plainTag = false;
+      break;
+    }
     std::string value = tag.substr(i, valueEnd - i);
     i = valueEnd + 1;
     std::vector<float> n = Numbers(value);
-    if (name == "width" && n.size() == 1) h.width = n[0];
-    if (name == "height" && n.size() == 1) h.height = n[0];
-    if (name == "viewBox") viewBox = n;
+    bool known = true;
+    if (name == "width" && n.size() == 1) {
+      h.width = n[0];
+      wholeWidth = WholeNumber(value);
+    } else if (name == "height" && n.size() == 1) {
+      h.height = n[0];
+      wholeHeight = WholeNumber(value);
+    } else if (name == "viewBox") {
+      viewBox = n;
+    } else if (name == "width" || name == "height" || name == "preserveAspectRatio") {
+      h.plainTag = false;
+    } else {
+      known = false;
+    }
+    if (!known) h.otherAttributes.push_back(name + "=" + quote + value + quote);
     if (name == "data-pivot" && n.size() == 2) {
       h.hasPivot = true;
       h.pivot = {n[0], n[1]};
@@ -88,6 +127,13 @@ SvgHeader ReadSvgHeader(const std::string& text) {
       std::copy(n.begin(), n.end(), h.border);
     }
   }
+  if (viewBox.size() == 4) {
+    h.hasViewBox = true;
+    std::copy(viewBox.begin(), viewBox.end(), h.viewBox);
+  } else if (!viewBox.empty()) {
+    h.plainTag = false;
+  }
+  h.wholeNumberSize = wholeWidth && wholeHeight;
   if ((h.width <= 0 || h.height <= 0) && viewBox.size() == 4) {
     h.width = viewBox[2];
     h.height = viewBox[3];
@@ -104,36 +150,54 @@ bool ReadFile(const fs::path& p, std::string& out) {
   return true;
 }
 
-// A rasterised image waiting to be packed.
+// A rasterised image waiting to be packed. Its pixels are its own rows, or the rasteriser's
+// surface as it came (RGBA32), which saves copying tens of megabytes.
 struct Image {
   std::string name;
   int width = 0, height = 0;
   // The part the art covers (a fraction of a pixel less than the raster at odd scales).
   float usedWidth = 0.f, usedHeight = 0.f;
   std::vector<std::uint8_t> rgba;
+  std::shared_ptr<SDL_Surface> surface;
   float pixelsPerUnit = 100.f;
   Vec2 pivot{0.5f, 0.5f};
   float border[4] = {0, 0, 0, 0};
   bool placeholder = false;
   // Placement.
   int page = -1, x = 0, y = 0;
+
+  const std::uint8_t* Row(int row) const {
+    if (surface) return static_cast<const std::uint8_t*>(surface->pixels) + row * surface->pitch;
+    return &rgba[static_cast<std::size_t>(row) * width * 4];
+  }
 };
 
+// Keeps an RGBA32 surface as the image's pixels.
+void Adopt(SDL_Surface* s, Image& img) {
+  img.width = s->w;
+  img.height = s->h;
+  img.surface.reset(s, SDL_FreeSurface);
+}
+
+// Copies `rows` rows of an RGBA32 surface into tightly packed rows.
+void CopyRows(const SDL_Surface* s, int rows, std::uint8_t* dst) {
+  const std::size_t rowBytes = static_cast<std::size_t>(s->w) * 4;
+  for (int row = 0; row < rows; ++row)
+    std::memcpy(dst + row * rowBytes, static_cast<const std::uint8_t*>(s->pixels) + row * s->pitch,
+                rowBytes);
+}
+
+// Takes the surface. Converting pixel formats goes through SDL's blitters, so only the main
+// thread calls this for surfaces that are not RGBA32 already.
 bool FromSurface(SDL_Surface* s, Image& img) {
   if (!s) return false;
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!conv) return false;
-  img.width = conv->w;
-  img.height = conv->h;
-  img.rgba.resize(static_cast<std::size_t>(conv->w) * conv->h * 4);
-  SDL_LockSurface(conv);
-  for (int row = 0; row < conv->h; ++row)
-    std::memcpy(img.rgba.data() + static_cast<std::size_t>(row) * conv->w * 4,
-                static_cast<const std::uint8_t*>(conv->pixels) + row * conv->pitch,
-                static_cast<std::size_t>(conv->w) * 4);
-  SDL_UnlockSurface(conv);
-  SDL_FreeSurface(conv);
+  if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) {
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!conv) return false;
+    s = conv;
+  }
+  Adopt(s, img);
   return true;
 }
 
@@ -153,6 +217,57 @@ void Fill(Image& img, int w, int h, bool checker) {
     }
 }
 
+std::string Decimal(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// nanosvg walks every row of the image once for every shape, so a big drawing of many shapes
+// costs shapes x area. Such a drawing is cut into bands of rows that rasterise on their own;
+// a band is the same file with its root showing only those rows. Every band still flattens
+// every curve of the file, so bands are few: the backdrop's 1920x1080 of ~1200 shapes takes
+// four, each about as long as the slowest train skin.
+constexpr double kBandCost = 7e8;  // shape-pixels of one band
+constexpr int kMinBandRows = 32;
+
+double RasterCost(const std::string& text, int width, int height) {
+  double shapes = static_cast<double>(std::count(text.begin(), text.end(), '<'));
+  return (shapes + 64.0) * width * height;
+}
+
+// Nothing but white space and an XML declaration before the root, so the root the header
+// reader found is the one nanosvg sees first.
+bool RootComesFirst(const std::string& text, std::size_t tagStart) {
+  std::size_t i = 0;
+  auto skipSpace = [&] {
+    while (i < tagStart && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  };
+  skipSpace();
+  if (text.compare(i, 5, "<?xml") == 0) {
+    std::size_t close = text.find("?>", i);
+    if (close == std::string::npos || close > tagStart) return false;
+    i = close + 2;
+    skipSpace();
+  }
+  return i == tagStart;
+}
+
+// The file with its root element showing rows [y0, y0 + rows) of a raster `width` pixels
+// wide at `pixelsPerUnit` raster pixels per viewBox unit.
+std::string BandSvg(const std::string& text, const SvgHeader& h, float originX, float originY,
+                    float pixelsPerUnit, int width, int y0, int rows) {
+  std::string out = text.substr(0, h.tagStart);
+  out += "<svg";
+  for (const std::string& a : h.otherAttributes) out += " " + a;
+  out += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) +
+         "\" viewBox=\"" + Decimal(originX) + " " + Decimal(originY + y0 / pixelsPerUnit) + " " +
+         Decimal(width / pixelsPerUnit) + " " + Decimal(rows / pixelsPerUnit) +
+         "\" preserveAspectRatio=\"xMinYMin meet\"";
+  out.append(text, h.tagEnd, std::string::npos);
+  return out;
+}
+
 }  // namespace
 
 // Reads the files, packs them and fills the atlas.
@@ -161,6 +276,14 @@ class AtlasBuilder {
   AtlasBuilder(TextureAtlas& atlas) : atlas_(atlas), o_(atlas.options_) {}
 
   void Run() {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto since = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    AtlasBuildStats& stats = atlas_.stats_;
+    threads_ = o_.threads > 0 ? o_.threads : atlas::DefaultThreadCount();
+    stats.threads = threads_;
     // Built-ins first, so they sit on page 0 with the first sprites.
     Image ph;
     ph.name = "placeholder";
@@ -176,14 +299,72 @@ class AtlasBuilder {
     white.pixelsPerUnit = 1.f;
     builtins_ = {std::move(ph), std::move(phCanvas), std::move(white)};
 
+    ReadSources();
+    stats.files = static_cast<int>(sources_.size());
+    std::string key;
+    if (!o_.cacheFolder.empty() && folderFound_) key = CacheKey();
+    stats.readMs = since(start);
+    if (!key.empty()) {
+      auto t = Clock::now();
+      stats.fromCache = FromCache(key);
+      stats.cacheMs = since(t);
+      if (stats.fromCache) {
+        stats.totalMs = since(start);
+        return;
+      }
+    }
+    auto t = Clock::now();
     ReadMetadata();
-    std::vector<fs::path> files = ListFiles();
-    for (const fs::path& f : files) Load(f);
+    Rasterise();
+    stats.rasterMs = since(t);
+    t = Clock::now();
     Pack();
     Publish();
+    images_.clear();  // the rasters' memory goes back before the pages are written out
+    stats.packMs = since(t);
+    if (!key.empty()) {
+      t = Clock::now();
+      std::string why;
+      stats.cacheWritten = atlas::StoreCache(o_.cacheFolder, key, atlas_, threads_, &why);
+      if (!stats.cacheWritten)
+        LogInfo("The sprite cache was not written (" + why + "); the art is rasterised again " +
+                "at the next start.");
+      stats.cacheMs += since(t);
+    }
+    stats.totalMs = since(start);
   }
 
  private:
+  // A sprite file as read from the folder.
+  struct Source {
+    fs::path path;
+    std::string name;  // "world/coal"
+    bool svg = false;
+    bool canvas = false;
+    bool readable = false;
+    std::string bytes;
+  };
+
+  // One file's raster on its way: the header, the sizes asked for and what came back.
+  struct Raster {
+    SvgHeader header;
+    int width = 0, height = 0;  // asked of the rasteriser
+    float scale = 1.f;          // raster pixels per declared pixel
+    Image img;
+    SDL_Surface* unconverted = nullptr;  // not RGBA32: converted on the main thread
+    std::string error;                   // why it failed, when it did
+    // Bands: the image is allocated up front and each band fills its rows.
+    float originX = 0.f, originY = 0.f, pixelsPerUnit = 1.f;
+    int bandRows = 0;
+    std::vector<char> bandFailed;
+  };
+
+  struct Task {
+    int file = 0;
+    int band = -1;  // -1: the whole file
+    double cost = 0.0;
+  };
+
   bool IsCanvas(const std::string& name) const {
     std::string first = name.substr(0, name.find('/'));
     return std::find(o_.canvasFolders.begin(), o_.canvasFolders.end(), first) !=
@@ -195,83 +376,258 @@ class AtlasBuilder {
     atlas_.problems_.push_back(what);
   }
 
-  void ReadMetadata() {
-    fs::path p = o_.root / "sprites.json";
+  void ReadSources() {
+    metaPath_ = o_.root / "sprites.json";
     std::error_code ec;
-    if (!fs::exists(p, ec)) return;
-    std::string text;
-    if (!ReadFile(p, text)) return Problem("Sprite settings " + p.string() + " can't be read.");
-    try {
-      meta_ = nlohmann::json::parse(text);
-      if (!meta_.is_object()) throw std::runtime_error("not an object");
-    } catch (const std::exception& e) {
-      meta_ = nlohmann::json::object();
-      Problem("Sprite settings " + p.string() + " are not valid JSON (" + e.what() + ").");
-    }
-  }
+    hasMeta_ = fs::exists(metaPath_, ec);
+    metaReadable_ = hasMeta_ && ReadFile(metaPath_, metaText_);
 
-  std::vector<fs::path> ListFiles() {
-    std::vector<fs::path> out;
-    std::error_code ec;
     if (!fs::is_directory(o_.root, ec)) {
       Problem("Sprite folder " + o_.root.string() + " not found; sprites will be placeholders.");
-      return out;
+      return;
     }
+    folderFound_ = true;
+    std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(o_.root, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
       std::string ext = it->path().extension().string();
       std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-      if (ext == ".svg" || ext == ".png") out.push_back(it->path());
+      if (ext == ".svg" || ext == ".png") files.push_back(it->path());
     }
-    std::sort(out.begin(), out.end());
-    return out;
+    std::sort(files.begin(), files.end());
+    for (fs::path& f : files) {
+      Source s;
+      fs::path rel = f.lexically_relative(o_.root);
+      s.name = rel.replace_extension().generic_string();
+      s.canvas = IsCanvas(s.name);
+      std::string ext = f.extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+      s.svg = ext == ".svg";
+      s.readable = ReadFile(f, s.bytes);
+      s.path = std::move(f);
+      sources_.push_back(std::move(s));
+    }
   }
 
-  void Load(const fs::path& file) {
-    Image img;
-    fs::path rel = file.lexically_relative(o_.root);
-    img.name = rel.replace_extension().generic_string();
-    bool canvas = IsCanvas(img.name);
-    float basePpu = canvas ? 1.f : o_.worldPixelsPerUnit;
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    float rasterScale = 1.f;
-    bool ok = false;
+  // Everything the pixels and the sprite table depend on.
+  std::string CacheKey() const {
+    atlas::ContentHash h;
+    h.AddNumber(atlas::kCacheFormat);
+    SDL_version sdl;
+    SDL_GetVersion(&sdl);
+    const SDL_version* image = IMG_Linked_Version();
+    for (int v : {int{sdl.major}, int{sdl.minor}, int{sdl.patch}, int{image->major},
+                  int{image->minor}, int{image->patch}})
+      h.AddNumber(v);
+    h.AddField(o_.root.string());  // problem messages name files by path
+    h.AddNumber(o_.quality);
+    h.AddNumber(o_.pageSize);
+    h.AddNumber(o_.padding);
+    h.AddNumber(o_.worldPixelsPerUnit);
+    h.AddNumber(static_cast<double>(o_.canvasFolders.size()));
+    for (const std::string& c : o_.canvasFolders) h.AddField(c);
+    h.AddNumber(hasMeta_ ? (metaReadable_ ? 1 : 2) : 0);
+    h.AddField(metaText_);
+    h.AddNumber(static_cast<double>(sources_.size()));
+    for (const Source& s : sources_) {
+      h.AddField(s.path.lexically_relative(o_.root).generic_string());
+      h.AddNumber(s.readable ? 1 : 0);
+      h.AddField(s.bytes);
+    }
+    return h.Hex();
+  }
+
+  bool FromCache(const std::string& key) {
+    atlas::CachedAtlas cached;
+    std::string why;
+    if (!atlas::LoadCache(o_.cacheFolder, key, o_.pageSize, threads_, cached, &why)) {
+      if (!why.empty())
+        LogInfo("The sprite cache in " + o_.cacheFolder.string() + " was not used (" + why +
+                "); rasterising the art.");
+      return false;
+    }
+    atlas_.pages_ = std::move(cached.pages);
+    for (Sprite& s : cached.sprites) {
+      std::string name = s.name;
+      atlas_.sprites_.emplace(std::move(name), std::move(s));
+    }
+    atlas_.placeholder_ = &atlas_.sprites_.at("placeholder");
+    atlas_.placeholderCanvas_ = &atlas_.sprites_.at("placeholder_ui");
+    atlas_.white_ = &atlas_.sprites_.at("white");
+    // The same warnings as the build that made the entry.
+    for (const std::string& p : cached.problems) Problem(p);
+    return true;
+  }
+
+  void ReadMetadata() {
+    if (!hasMeta_) return;
+    if (!metaReadable_) return Problem("Sprite settings " + metaPath_.string() + " can't be read.");
+    try {
+      meta_ = nlohmann::json::parse(metaText_);
+      if (!meta_.is_object()) throw std::runtime_error("not an object");
+    } catch (const std::exception& e) {
+      meta_ = nlohmann::json::object();
+      Problem("Sprite settings " + metaPath_.string() + " are not valid JSON (" + e.what() + ").");
+    }
+  }
+
+  // Sizes every file, rasterises them on the worker threads, then takes the results in file
+  // order on this thread, so the atlas and its warnings never depend on the threads.
+  void Rasterise() {
+    std::vector<Raster> rasters(sources_.size());
+    std::vector<Task> tasks;
     const int maxSide = o_.pageSize - 2 * o_.padding;
-    if (ext == ".svg") {
-      std::string text;
-      if (!ReadFile(file, text)) return Missing(img, file, "can't be read", canvas);
-      SvgHeader h = ReadSvgHeader(text);
-      if (h.width <= 0 || h.height <= 0)
-        return Missing(img, file, "has no width and height", canvas);
-      rasterScale = o_.quality;
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      const Source& src = sources_[i];
+      Raster& r = rasters[i];
+      r.img.name = src.name;
+      if (!src.readable) {
+        r.error = "can't be read";
+        continue;
+      }
+      if (!src.svg) {
+        // SDL_image's PNG path initialises itself on use, which is not safe on several
+        // threads; PNGs are few and quick, so they decode here.
+        SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+        if (!FromSurface(IMG_Load_RW(rw, 1), r.img))
+          r.error = std::string("can't be decoded (") + IMG_GetError() + ")";
+        continue;
+      }
+      SvgHeader& h = r.header;
+      h = ReadSvgHeader(src.bytes);
+      if (h.width <= 0 || h.height <= 0) {
+        r.error = "has no width and height";
+        continue;
+      }
+      float rasterScale = o_.quality;
       // Never larger than a page: shrink the raster, the size in units stays.
       float fit = std::min(maxSide / (h.width * rasterScale), maxSide / (h.height * rasterScale));
       if (fit < 1.f) rasterScale *= fit;
       // The rasteriser scales uniformly (the smaller of the two fits) from the top-left, so
       // the art covers exactly declared size x that scale; the rect keeps the fraction.
-      int w = std::max(1, static_cast<int>(std::ceil(h.width * rasterScale - 1e-3f)));
-      int hh = std::max(1, static_cast<int>(std::ceil(h.height * rasterScale - 1e-3f)));
-      rasterScale = std::min(w / h.width, hh / h.height);
-      SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-      ok = FromSurface(IMG_LoadSizedSVG_RW(rw, w, hh), img);
-      SDL_RWclose(rw);
-      if (ok) {
-        img.usedWidth = std::min<float>(img.width, h.width * rasterScale);
-        img.usedHeight = std::min<float>(img.height, h.height * rasterScale);
-        if (h.hasPivot) img.pivot = h.pivot;
-        if (h.hasBorder) std::copy(h.border, h.border + 4, img.border);
-      }
-    } else {
-      ok = FromSurface(IMG_Load(file.string().c_str()), img);
-      if (ok && (img.width > maxSide || img.height > maxSide)) {
-        return Missing(img, file, "is larger than an atlas page", canvas);
+      r.width = std::max(1, static_cast<int>(std::ceil(h.width * rasterScale - 1e-3f)));
+      r.height = std::max(1, static_cast<int>(std::ceil(h.height * rasterScale - 1e-3f)));
+      r.scale = std::min(r.width / h.width, r.height / h.height);
+      PlanBands(src, r);
+      if (r.bandRows > 0) {
+        ++atlas_.stats_.bandedFiles;
+        int bands = static_cast<int>(r.bandFailed.size());
+        for (int b = 0; b < bands; ++b)
+          tasks.push_back({static_cast<int>(i), b,
+                           RasterCost(src.bytes, r.img.width, r.bandRows) + 1.0 * (bands - b)});
+      } else {
+        tasks.push_back({static_cast<int>(i), -1, RasterCost(src.bytes, r.width, r.height)});
       }
     }
-    if (!ok)
-      return Missing(img, file, std::string("can't be decoded (") + IMG_GetError() + ")", canvas);
-    img.pixelsPerUnit = basePpu * rasterScale;
+
+    // SDL works out the CPU's SIMD alignment on first use without a lock, and every surface
+    // allocation reads it: settle it here before the workers allocate theirs.
+    SDL_SIMDGetAlignment();
+    // Longest first, so no thread is left with a big file at the end.
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const Task& a, const Task& b) { return a.cost > b.cost; });
+    atlas::ParallelFor(static_cast<int>(tasks.size()), threads_,
+                       [&](int t) { RunTask(tasks[t], rasters[tasks[t].file]); });
+
+    // A drawing whose bands did not all come out is done whole, as it would have been.
+    std::vector<Task> retries;
+    for (std::size_t i = 0; i < rasters.size(); ++i) {
+      Raster& r = rasters[i];
+      if (r.bandRows > 0 &&
+          std::find(r.bandFailed.begin(), r.bandFailed.end(), 1) != r.bandFailed.end()) {
+        r.bandRows = 0;
+        r.img.rgba.clear();
+        retries.push_back({static_cast<int>(i), -1, 0.0});
+      }
+    }
+    atlas::ParallelFor(static_cast<int>(retries.size()), threads_,
+                       [&](int t) { RunTask(retries[t], rasters[retries[t].file]); });
+    atlas_.stats_.rasterTasks = static_cast<int>(tasks.size() + retries.size());
+
+    for (std::size_t i = 0; i < rasters.size(); ++i) Finish(sources_[i], rasters[i], maxSide);
+  }
+
+  // Splits a costly drawing into bands when its root element can be rewritten safely: plain
+  // pixel sizes and a viewBox of the same shape, so only the rows shown change.
+  void PlanBands(const Source& src, Raster& r) const {
+    const SvgHeader& h = r.header;
+    if (!h.plainTag || !h.wholeNumberSize || !RootComesFirst(src.bytes, h.tagStart)) return;
+    float vx = 0.f, vy = 0.f, vw = h.width, vh = h.height;
+    if (h.hasViewBox) {
+      vx = h.viewBox[0];
+      vy = h.viewBox[1];
+      vw = h.viewBox[2];
+      vh = h.viewBox[3];
+      if (vw <= 0.f || vh <= 0.f || std::abs(vw * h.height - vh * h.width) > 1e-6f * vw * h.height)
+        return;
+    }
+    // The raster size exactly as SDL_image works it out for the whole file.
+    float s =
+        std::min(static_cast<float>(r.width) / h.width, static_cast<float>(r.height) / h.height);
+    int sw = static_cast<int>(std::ceil(h.width * s));
+    int sh = static_cast<int>(std::ceil(h.height * s));
+    double cost = RasterCost(src.bytes, sw, sh);
+    int bands = std::min(static_cast<int>(std::ceil(cost / kBandCost)), sh / kMinBandRows);
+    if (bands < 2) return;
+    r.originX = vx;
+    r.originY = vy;
+    r.pixelsPerUnit = s * std::min(h.width / vw, h.height / vh);
+    r.bandRows = (sh + bands - 1) / bands;
+    r.bandFailed.assign(static_cast<std::size_t>((sh + r.bandRows - 1) / r.bandRows), 0);
+    r.img.width = sw;
+    r.img.height = sh;
+    atlas::SizePixelBuffer(r.img.rgba, static_cast<std::size_t>(sw) * sh * 4);
+  }
+
+  // On a worker thread: touches only its own raster (its own rows of it, for a band).
+  void RunTask(const Task& t, Raster& r) const {
+    const Source& src = sources_[t.file];
+    if (t.band < 0) {
+      SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+      SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, r.width, r.height) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      if (!s) {
+        r.error = std::string("can't be decoded (") + IMG_GetError() + ")";
+      } else if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) {
+        r.unconverted = s;
+      } else {
+        Adopt(s, r.img);
+      }
+      return;
+    }
+    const int y0 = t.band * r.bandRows;
+    const int rows = std::min(r.bandRows, r.img.height - y0);
+    std::string text =
+        BandSvg(src.bytes, r.header, r.originX, r.originY, r.pixelsPerUnit, r.img.width, y0, rows);
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, r.img.width, rows) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s || s->w != r.img.width || s->h < rows || s->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        SDL_MUSTLOCK(s)) {
+      r.bandFailed[t.band] = 1;
+    } else {
+      CopyRows(s, rows, &r.img.rgba[static_cast<std::size_t>(y0) * r.img.width * 4]);
+    }
+    if (s) SDL_FreeSurface(s);
+  }
+
+  void Finish(const Source& src, Raster& r, int maxSide) {
+    Image& img = r.img;
+    if (r.unconverted && !FromSurface(r.unconverted, img))
+      r.error = std::string("can't be decoded (") + SDL_GetError() + ")";
+    if (!r.error.empty()) return Missing(img, src, r.error);
+    float rasterScale = 1.f;
+    if (src.svg) {
+      rasterScale = r.scale;
+      img.usedWidth = std::min<float>(img.width, r.header.width * rasterScale);
+      img.usedHeight = std::min<float>(img.height, r.header.height * rasterScale);
+      if (r.header.hasPivot) img.pivot = r.header.pivot;
+      if (r.header.hasBorder) std::copy(r.header.border, r.header.border + 4, img.border);
+    } else if (img.width > maxSide || img.height > maxSide) {
+      return Missing(img, src, "is larger than an atlas page");
+    }
+    img.pixelsPerUnit = (src.canvas ? 1.f : o_.worldPixelsPerUnit) * rasterScale;
     for (float& b : img.border) b *= rasterScale;
     ApplyMetadata(img, rasterScale);
     images_.push_back(std::move(img));
@@ -291,9 +647,9 @@ class AtlasBuilder {
   }
 
   // A file that could not be used: its name gets the placeholder.
-  void Missing(Image& img, const fs::path& file, const std::string& why, bool canvas) {
-    Problem("Sprite file " + file.string() + " " + why + "; using a placeholder.");
-    aliases_.emplace_back(img.name, canvas ? 1 : 0);
+  void Missing(const Image& img, const Source& src, const std::string& why) {
+    Problem("Sprite file " + src.path.string() + " " + why + "; using a placeholder.");
+    aliases_.emplace_back(img.name, src.canvas ? 1 : 0);
   }
 
   void Pack() {
@@ -340,33 +696,42 @@ class AtlasBuilder {
     for (Image* i : order) place(*i);
 
     atlas_.pages_.resize(pageUsed.size());
-    for (std::size_t p = 0; p < pageUsed.size(); ++p) {
+    std::vector<std::vector<const Image*>> onPage(pageUsed.size());
+    for (const Image& b : builtins_) onPage[b.page].push_back(&b);
+    for (const Image& i : images_) onPage[i.page].push_back(&i);
+    // Pages are filled side by side: each is tens of megabytes of fresh memory, and the
+    // sprites on one never touch another.
+    atlas::ParallelFor(static_cast<int>(pageUsed.size()), threads_, [&](int p) {
       AtlasPage& page = atlas_.pages_[p];
       page.width = size;
       // The last page only as tall as it is used.
-      page.height = p + 1 == pageUsed.size() ? std::max(1, pageUsed[p]) : size;
-      page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * 4, 0);
-    }
-    for (Image& b : builtins_) Blit(b);
-    for (Image& i : images_) Blit(i);
+      page.height = p + 1 == static_cast<int>(pageUsed.size()) ? std::max(1, pageUsed[p]) : size;
+      atlas::SizePixelBuffer(page.rgba, static_cast<std::size_t>(page.width) * page.height * 4);
+      for (const Image* img : onPage[p]) Blit(*img, page);
+    });
   }
 
   // Copies an image to its page and repeats its outermost pixels into the padding, so
   // filtering at the edges never picks up a neighbour.
-  void Blit(const Image& img) {
-    AtlasPage& page = atlas_.pages_[img.page];
+  void Blit(const Image& img, AtlasPage& page) const {
     const int pad = o_.padding;
+    // The columns that land on the page: [x0, x1) in image coordinates, padding included.
+    const int x0 = std::max(-pad, -img.x);
+    const int x1 = std::min(img.width + pad, page.width - img.x);
+    if (x0 >= x1) return;
     for (int y = -pad; y < img.height + pad; ++y) {
-      int sy = std::clamp(y, 0, img.height - 1);
       int ty = img.y + y;
       if (ty < 0 || ty >= page.height) continue;
-      for (int x = -pad; x < img.width + pad; ++x) {
-        int sx = std::clamp(x, 0, img.width - 1);
-        int tx = img.x + x;
-        if (tx < 0 || tx >= page.width) continue;
-        std::memcpy(&page.rgba[(static_cast<std::size_t>(ty) * page.width + tx) * 4],
-                    &img.rgba[(static_cast<std::size_t>(sy) * img.width + sx) * 4], 4);
+      const std::uint8_t* src = img.Row(std::clamp(y, 0, img.height - 1));
+      std::uint8_t* dst = &page.rgba[(static_cast<std::size_t>(ty) * page.width + img.x) * 4];
+      int x = x0;
+      for (; x < std::min(0, x1); ++x) std::memcpy(dst + x * 4, src, 4);
+      int inner = std::min(img.width, x1) - x;
+      if (inner > 0) {
+        std::memcpy(dst + x * 4, src + x * 4, static_cast<std::size_t>(inner) * 4);
+        x += inner;
       }
+      for (; x < x1; ++x) std::memcpy(dst + x * 4, src + (img.width - 1) * 4, 4);
     }
   }
 
@@ -407,7 +772,12 @@ class AtlasBuilder {
 
   TextureAtlas& atlas_;
   const AtlasOptions& o_;
+  int threads_ = 1;
+  fs::path metaPath_;
+  bool hasMeta_ = false, metaReadable_ = false, folderFound_ = false;
+  std::string metaText_;
   nlohmann::json meta_ = nlohmann::json::object();
+  std::vector<Source> sources_;
   std::vector<Image> builtins_;
   std::vector<Image> images_;
   std::vector<std::pair<std::string, int>> aliases_;
@@ -419,6 +789,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(const AtlasOptions& options) {
   atlas->options_.quality = std::clamp(options.quality, 0.05f, 8.f);
   atlas->options_.pageSize = std::max(options.pageSize, 128);
   atlas->options_.padding = std::clamp(options.padding, 0, 16);
+  atlas->options_.threads = std::clamp(options.threads, 0, 64);
   AtlasBuilder(*atlas).Run();
   return atlas;
 }
@@ -448,6 +819,7 @@ const Sprite& TextureAtlas::Placeholder(bool canvasUnits) const {
 
 namespace {
 float g_quality = 1.f;
+std::optional<fs::path> g_cacheFolder;
 std::unique_ptr<TextureAtlas>& SharedAtlas() {
   static std::unique_ptr<TextureAtlas> atlas;
   return atlas;
@@ -462,6 +834,7 @@ const TextureAtlas& Atlas() {
     AtlasOptions o;
     o.root = AssetPath("sprites");
     o.quality = g_quality;
+    o.cacheFolder = g_cacheFolder ? *g_cacheFolder : atlas::DefaultCacheFolder();
     atlas = TextureAtlas::Build(o);
   }
   return *atlas;
@@ -481,6 +854,10 @@ void SetQuality(float quality) {
   if (SharedAtlas() && quality != g_quality)
     LogWarning("Sprite quality changed after the atlas was built; it applies on the next start.");
   g_quality = quality;
+}
+
+void SetCacheFolder(const fs::path& folder) {
+  g_cacheFolder = folder;
 }
 
 }  // namespace Sprites

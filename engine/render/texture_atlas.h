@@ -9,6 +9,9 @@
 // An SVG may carry data-pivot="x y" (normalised, y up) and data-border="l b r t" (nine-slice
 // borders in the SVG's own pixels) on its root element.
 // A file that can't be read logs a warning naming it and is replaced by a magenta square.
+// The files are rasterised on a few threads at once (the result does not depend on how many),
+// and a built atlas can be kept in a cache folder, keyed by the bytes of every file and the
+// settings, so a start with unchanged art only reads the pages back.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -28,6 +31,11 @@ struct AtlasOptions {
   int padding = 2;  // between sprites; the outermost pixels are repeated into it
   float worldPixelsPerUnit = 100.f;
   std::vector<std::string> canvasFolders = {"ui", "branding"};
+  // Where built atlases are kept between starts; empty for none.
+  std::filesystem::path cacheFolder;
+  // Threads for the raster work, the caller's included: 0 picks a few from the machine,
+  // 1 builds on the calling thread alone.
+  int threads = 0;
 };
 
 // One page: RGBA bytes (non-premultiplied), rows top to bottom. The last page is cut to
@@ -36,6 +44,17 @@ struct AtlasPage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
+};
+
+// What a build did, and how long each part took on the wall clock.
+struct AtlasBuildStats {
+  int files = 0;        // sprite files found
+  int threads = 0;      // threads the raster work ran on
+  int rasterTasks = 0;  // files and bands rasterised (0 when the cache was used)
+  int bandedFiles = 0;  // large drawings rasterised as bands of rows
+  bool fromCache = false;
+  bool cacheWritten = false;
+  double readMs = 0, rasterMs = 0, packMs = 0, cacheMs = 0, totalMs = 0;
 };
 
 class TextureAtlas {
@@ -60,6 +79,7 @@ class TextureAtlas {
   const AtlasOptions& Options() const { return options_; }
   // Files that could not be read, with the reason.
   const std::vector<std::string>& Problems() const { return problems_; }
+  const AtlasBuildStats& BuildStats() const { return stats_; }
 
  private:
   TextureAtlas() = default;
@@ -72,6 +92,7 @@ class TextureAtlas {
   const Sprite* placeholderCanvas_ = nullptr;
   const Sprite* white_ = nullptr;
   std::vector<std::string> problems_;
+  AtlasBuildStats stats_;
   mutable std::vector<std::string> warned_;
 };
 
@@ -84,6 +105,10 @@ const Sprite* Find(std::string_view name);  // null when missing
 const Sprite& White();
 // Before the first use: the raster scale of every sprite (the quality setting).
 void SetQuality(float quality);
+// Before the first use: where the built atlas is kept between starts (empty for nowhere).
+// Until set, the per-user cache folder (STOKER_ATLAS_CACHE, "off" for none; else the XDG
+// cache folder).
+void SetCacheFolder(const std::filesystem::path& folder);
 }  // namespace Sprites
 
 }  // namespace engine

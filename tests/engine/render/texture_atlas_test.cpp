@@ -6,8 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 
@@ -57,6 +61,77 @@ class TextureAtlasTest : public ::testing::Test {
     for (const std::string& w : warnings)
       if (w.find(part) != std::string::npos) return true;
     return false;
+  }
+  std::unique_ptr<TextureAtlas> BuildWith(int threads, const fs::path& cache = {},
+                                          float quality = 1.f, int padding = 2) {
+    AtlasOptions o;
+    o.root = root;
+    o.threads = threads;
+    o.cacheFolder = cache;
+    o.quality = quality;
+    o.padding = padding;
+    return TextureAtlas::Build(o);
+  }
+  std::string Read(const fs::path& p) const {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  // Art of every kind the atlas meets: flat shapes, strokes, a gradient, pivots and borders,
+  // a canvas folder, a broken file, a PNG and a settings file.
+  void MixedFixture() {
+    for (int i = 0; i < 12; ++i) {
+      const std::string n = std::to_string(i);
+      Write("world/shape" + n + ".svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(30 + i * 7) +
+                "\" height=\"" + std::to_string(20 + i * 5) + "\" data-pivot=\"0." + n +
+                " 0.5\"><circle cx=\"15\" cy=\"10\" r=\"" + std::to_string(5 + i) + "\" fill=\"#" +
+                (i % 2 ? "c0392b" : "d9a23d") +
+                "\" stroke=\"#1e1815\" stroke-width=\"3\"/><path d=\"M2 2 L" +
+                std::to_string(25 + i) + " 18 Q10 " + n + " 2 15 Z\" fill=\"#5aaeb0\"/></svg>");
+    }
+    Write("world/shadow.svg",
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"30\"><defs>"
+          "<radialGradient id=\"g\"><stop offset=\"0\" stop-color=\"#000\" stop-opacity=\"0.6\"/>"
+          "<stop offset=\"1\" stop-color=\"#000\" stop-opacity=\"0\"/></radialGradient></defs>"
+          "<ellipse cx=\"40\" cy=\"15\" rx=\"40\" ry=\"15\" fill=\"url(#g)\"/></svg>");
+    Svg("ui/panel.svg", 200, 120, "#84c6bf", "data-border=\"20 20 20 20\"");
+    Svg("background/odd.svg", 333, 77, "#a2d4c8");
+    Write("world/broken.svg", "<svg nothing here");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 21, 13, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 128));
+    IMG_SavePNG(s, (root / "world/leaf.png").string().c_str());
+    SDL_FreeSurface(s);
+    Write("sprites.json", R"({"world/shape3": {"pivot": [0.25, 0]}})");
+  }
+
+  // A drawing big enough to be rasterised in bands: horizontal stripes 37 rows tall, each its
+  // own colour. The empty groups raise the element count the raster cost is estimated from,
+  // so it is cut into bands without hundreds of real shapes to draw.
+  static constexpr int kBigWidth = 1800, kBigHeight = 1200, kStripe = 37;
+  static std::uint32_t StripeColour(int i) {
+    return 0x102030u + static_cast<std::uint32_t>(i) * 0x050b07u;
+  }
+  void BigStripes(const std::string& rel) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      std::to_string(kBigWidth) + "\" height=\"" + std::to_string(kBigHeight) +
+                      "\" viewBox=\"0 0 " + std::to_string(kBigWidth) + " " +
+                      std::to_string(kBigHeight) + "\">";
+    for (int i = 0; i * kStripe < kBigHeight; ++i) {
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "#%06x", StripeColour(i));
+      svg += "<rect x=\"0\" y=\"" + std::to_string(i * kStripe) + "\" width=\"" +
+             std::to_string(kBigWidth) + "\" height=\"" + std::to_string(kStripe) + "\" fill=\"" +
+             colour + "\"/>";
+    }
+    svg += "<polygon points=\"200,0 1800,1200 1700,1200\" fill=\"#ffffff\" fill-opacity=\"0.5\"/>";
+    for (int i = 0; i < 700; ++i) svg += "<g/>";
+    Write(rel, svg + "</svg>");
   }
 
   fs::path root;
@@ -214,6 +289,229 @@ TEST_F(TextureAtlasTest, PngFilesKeepTheirPixelSize) {
   ASSERT_NE(leaf, nullptr);
   EXPECT_EQ(leaf->rect.width, 50.f);
   EXPECT_NEAR(leaf->Size().x, 0.5f, 1e-5f);
+}
+
+// Everything a build hands out: pages byte for byte, every sprite field, the problems.
+::testing::AssertionResult SameAtlas(const TextureAtlas& a, const TextureAtlas& b) {
+  if (a.PageCount() != b.PageCount())
+    return ::testing::AssertionFailure() << a.PageCount() << " pages vs " << b.PageCount();
+  for (int p = 0; p < a.PageCount(); ++p) {
+    const AtlasPage &x = a.Page(p), &y = b.Page(p);
+    if (x.width != y.width || x.height != y.height)
+      return ::testing::AssertionFailure() << "page " << p << " size differs";
+    if (x.rgba != y.rgba) return ::testing::AssertionFailure() << "page " << p << " pixels differ";
+  }
+  if (a.All().size() != b.All().size())
+    return ::testing::AssertionFailure() << a.All().size() << " sprites vs " << b.All().size();
+  for (const auto& [name, s] : a.All()) {
+    const Sprite* t = b.Find(name);
+    if (!t) return ::testing::AssertionFailure() << name << " missing";
+    if (s.texture != t->texture || !(s.rect == t->rect) || !(s.uvMin == t->uvMin) ||
+        !(s.uvMax == t->uvMax) || !(s.pivot == t->pivot) || s.pixelsPerUnit != t->pixelsPerUnit ||
+        s.borderLeft != t->borderLeft || s.borderBottom != t->borderBottom ||
+        s.borderRight != t->borderRight || s.borderTop != t->borderTop ||
+        s.placeholder != t->placeholder)
+      return ::testing::AssertionFailure() << name << " differs";
+  }
+  if (a.Problems() != b.Problems()) return ::testing::AssertionFailure() << "problems differ";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(TextureAtlasTest, ParallelBuildsAreByteIdenticalToASerialOne) {
+  MixedFixture();
+  BigStripes("background/stripes.svg");
+  auto serial = BuildWith(1);
+  EXPECT_EQ(serial->BuildStats().bandedFiles, 1);
+  EXPECT_TRUE(serial->Find("world/broken")->placeholder);
+  for (int threads : {2, 3, 8}) {
+    warnings.clear();
+    auto parallel = BuildWith(threads);
+    EXPECT_TRUE(SameAtlas(*serial, *parallel)) << threads << " threads";
+    // Warnings come in file order whatever finished first.
+    ASSERT_EQ(warnings.size(), serial->Problems().size());
+    for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i], serial->Problems()[i]);
+  }
+}
+
+TEST_F(TextureAtlasTest, ADrawingRasterisedInBandsHasEveryRowInPlace) {
+  BigStripes("background/stripes.svg");
+  for (float quality : {1.f, 0.75f}) {
+    auto atlas = BuildWith(4, {}, quality);
+    ASSERT_EQ(atlas->BuildStats().bandedFiles, 1) << quality;
+    const Sprite* s = atlas->Find("background/stripes");
+    ASSERT_NE(s, nullptr);
+    const AtlasPage& page = atlas->Page(s->texture);
+    const int x0 = static_cast<int>(s->rect.x), y0 = static_cast<int>(s->rect.y);
+    const int rows = static_cast<int>(kBigHeight * quality);
+    // Left of the diagonal, every row is its stripe's colour (rows on a stripe's edge at odd
+    // scales are a blend, so only rows wholly inside one stripe are checked).
+    for (int y = 0; y < rows; ++y) {
+      float top = y / quality, bottom = (y + 1) / quality;
+      int stripe = static_cast<int>(top) / kStripe;
+      if (static_cast<int>(std::ceil(bottom)) - 1 >= (stripe + 1) * kStripe) continue;
+      const std::uint8_t* p =
+          &page.rgba[(static_cast<std::size_t>(y0 + y) * page.width + x0 + 1) * 4];
+      std::uint32_t c = StripeColour(stripe);
+      ASSERT_EQ(p[0], (c >> 16) & 0xff) << "row " << y << " at quality " << quality;
+      ASSERT_EQ(p[1], (c >> 8) & 0xff) << "row " << y;
+      ASSERT_EQ(p[2], c & 0xff) << "row " << y;
+      ASSERT_EQ(p[3], 255) << "row " << y;
+    }
+  }
+}
+
+TEST_F(TextureAtlasTest, ASecondBuildReadsTheCacheAndMatchesTheFirst) {
+  MixedFixture();
+  const fs::path cache = root.string() + "_cache";
+  auto first = BuildWith(4, cache);
+  EXPECT_FALSE(first->BuildStats().fromCache);
+  EXPECT_TRUE(first->BuildStats().cacheWritten);
+  warnings.clear();
+  auto second = BuildWith(4, cache);
+  EXPECT_TRUE(second->BuildStats().fromCache);
+  EXPECT_EQ(second->BuildStats().rasterTasks, 0);
+  EXPECT_TRUE(SameAtlas(*first, *second));
+  EXPECT_EQ(second->Find("world/shape3")->pivot, Vec2(0.25f, 0.f));
+  // The same file problems are reported at every start, cached or not.
+  EXPECT_TRUE(Warned("broken.svg"));
+  EXPECT_EQ(warnings.size(), first->Problems().size());
+  fs::remove_all(cache);
+}
+
+TEST_F(TextureAtlasTest, AnyChangeToTheArtOrTheSettingsMissesTheCache) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float quality = 1.f;
+    int padding = 2;
+  };
+  const std::vector<Case> cases = {
+      {"a file edited", [&] { Svg("world/shape0.svg", 30, 20, "#00ff00"); }},
+      {"a file added", [&] { Svg("world/new.svg", 16, 16); }},
+      {"a file removed", [&] { fs::remove(root / "world/shape5.svg"); }},
+      {"a file renamed", [&] { fs::rename(root / "world/shape5.svg", root / "world/s5.svg"); }},
+      {"settings edited", [&] { Write("sprites.json", R"({"world/shape3": {"pivot": [1, 1]}})"); }},
+      {"the broken file fixed", [&] { Svg("world/broken.svg", 12, 12); }},
+      {"another quality", [] {}, 0.5f},
+      {"another padding", [] {}, 1.f, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    MixedFixture();
+    const fs::path cache = root.string() + "_cache";
+    fs::remove_all(cache);
+    BuildWith(4, cache);
+    c.change();
+    auto changed = BuildWith(4, cache, c.quality, c.padding);
+    EXPECT_FALSE(changed->BuildStats().fromCache);
+    EXPECT_TRUE(SameAtlas(*changed, *BuildWith(4, {}, c.quality, c.padding)));
+    EXPECT_TRUE(BuildWith(4, cache, c.quality, c.padding)->BuildStats().fromCache);
+    fs::remove_all(cache);
+  }
+}
+
+TEST_F(TextureAtlasTest, ADamagedCacheIsIgnoredAndRebuilt) {
+  MixedFixture();
+  const fs::path cache = root.string() + "_cache";
+  auto reference = BuildWith(4);
+  auto entryFile = [&](const std::string& suffix) {
+    for (const auto& e : fs::directory_iterator(cache)) {
+      std::string n = e.path().filename().string();
+      if (n.size() >= suffix.size() &&
+          n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return e.path();
+    }
+    ADD_FAILURE() << "no cache file ending in " << suffix;
+    return fs::path();
+  };
+  auto editIndex = [&](const std::function<void(nlohmann::json&)>& edit) {
+    fs::path index = entryFile(".json");
+    nlohmann::json j = nlohmann::json::parse(Read(index));
+    edit(j);
+    WriteBytes(index, j.dump());
+  };
+  auto firstSprite = [](nlohmann::json& j) -> nlohmann::json& {
+    for (nlohmann::json& s : j["sprites"])
+      if (s["name"] == "world/shape0") return s;
+    return j["sprites"][0];
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  const std::vector<Case> cases = {
+      {"page cut short",
+       [&] {
+         fs::path p = entryFile("-0.png");
+         WriteBytes(p, Read(p).substr(0, fs::file_size(p) / 2));
+       }},
+      {"a byte of a page flipped",
+       [&] {
+         fs::path p = entryFile("-0.png");
+         std::string b = Read(p);
+         b[b.size() / 2] ^= 0x20;
+         WriteBytes(p, b);
+       }},
+      {"page missing", [&] { fs::remove(entryFile("-0.png")); }},
+      {"page of another size",
+       [&] {
+         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+         IMG_SavePNG(s, entryFile("-0.png").string().c_str());
+         SDL_FreeSurface(s);
+       }},
+      {"index not JSON", [&] { WriteBytes(entryFile(".json"), "{ \"format\": 1, "); }},
+      {"index empty", [&] { WriteBytes(entryFile(".json"), ""); }},
+      {"index of another format", [&] { editIndex([](nlohmann::json& j) { j["format"] = 999; }); }},
+      {"index of another key",
+       [&] { editIndex([](nlohmann::json& j) { j["key"] = std::string(32, 'a'); }); }},
+      {"page taller than the index says",
+       [&] { editIndex([](nlohmann::json& j) { j["pages"][0][1] = 4096; }); }},
+      {"sprite outside its page",
+       [&]() { editIndex([&](nlohmann::json& j) { firstSprite(j)["rect"][0] = 2040; }); }},
+      {"sprite on a page that does not exist",
+       [&] { editIndex([&](nlohmann::json& j) { firstSprite(j)["page"] = 7; }); }},
+      {"sprite field of the wrong type",
+       [&] { editIndex([&](nlohmann::json& j) { firstSprite(j)["ppu"] = "lots"; }); }},
+      {"sprite listed twice",
+       [&] { editIndex([&](nlohmann::json& j) { j["sprites"].push_back(firstSprite(j)); }); }},
+      {"built-in sprite missing",
+       [&] {
+         editIndex([](nlohmann::json& j) {
+           auto& list = j["sprites"];
+           for (auto it = list.begin(); it != list.end(); ++it)
+             if ((*it)["name"] == "white") {
+               list.erase(it);
+               break;
+             }
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache);
+    ASSERT_TRUE(BuildWith(4, cache)->BuildStats().cacheWritten);
+    c.damage();
+    auto rebuilt = BuildWith(4, cache);
+    EXPECT_FALSE(rebuilt->BuildStats().fromCache);
+    EXPECT_TRUE(rebuilt->BuildStats().cacheWritten);
+    EXPECT_TRUE(SameAtlas(*reference, *rebuilt));
+    EXPECT_TRUE(BuildWith(4, cache)->BuildStats().fromCache) << "rewritten after the damage";
+  }
+  fs::remove_all(cache);
+}
+
+TEST_F(TextureAtlasTest, ACacheFolderThatCannotBeWrittenOnlyCostsTheCache) {
+  MixedFixture();
+  const fs::path blocker = root.string() + "_file";
+  WriteBytes(blocker, "a file where the cache folder's parent would be");
+  warnings.clear();
+  auto atlas = BuildWith(2, blocker / "cache");
+  EXPECT_FALSE(atlas->BuildStats().cacheWritten);
+  EXPECT_FALSE(atlas->Find("world/shape1")->placeholder);
+  EXPECT_EQ(warnings.size(), atlas->Problems().size()) << "nothing to warn about beyond the art";
+  fs::remove(blocker);
 }
 
 }  // namespace
