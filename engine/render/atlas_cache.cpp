@@ -750,9 +750,9 @@ bool ReadSprite(const nlohmann::json& j, const std::vector<AtlasPage>& pages, Sp
     return false;
   s.name = name->get<std::string>();
   if (s.name.empty() || s.name.size() > 1024) return false;
-  int index = page->get<int>();
-  if (index < 0 || index >= static_cast<int>(pages.size())) return false;
-  s.texture = index;
+  const std::int64_t index = page->get<std::int64_t>();
+  if (index < 0 || index >= static_cast<std::int64_t>(pages.size())) return false;
+  s.texture = static_cast<TextureId>(index);
   float rect[4], uv[4], pivot[2], border[4];
   if (!j.contains("rect") || !Numbers(j["rect"], 4, rect) || !j.contains("uv") ||
       !Numbers(j["uv"], 4, uv) || !j.contains("pivot") || !Numbers(j["pivot"], 2, pivot) ||
@@ -764,6 +764,11 @@ bool ReadSprite(const nlohmann::json& j, const std::vector<AtlasPage>& pages, Sp
     return false;
   for (float b : border)
     if (b < 0) return false;
+  // The texture coordinates are the rectangle over the page's size.
+  const float expected[4] = {rect[0] / p.width, rect[1] / p.height, (rect[0] + rect[2]) / p.width,
+                             (rect[1] + rect[3]) / p.height};
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(uv[i] - expected[i]) > 1e-5f) return false;
   s.rect = {rect[0], rect[1], rect[2], rect[3]};
   s.uvMin = {uv[0], uv[1]};
   s.uvMax = {uv[2], uv[3]};

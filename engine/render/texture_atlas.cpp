@@ -514,16 +514,19 @@ class AtlasBuilder {
         ++atlas_.stats_.bandedFiles;
         int bands = static_cast<int>(r.bandFailed.size());
         for (int b = 0; b < bands; ++b)
-          tasks.push_back({static_cast<int>(i), b,
-                           RasterCost(src.bytes, r.img.width, r.bandRows) + 1.0 * (bands - b)});
+          tasks.push_back({static_cast<int>(i), b, RasterCost(src.bytes, r.img.width, r.bandRows)});
       } else {
         tasks.push_back({static_cast<int>(i), -1, RasterCost(src.bytes, r.width, r.height)});
       }
     }
 
     // SDL works out the CPU's SIMD alignment on first use without a lock, and every surface
-    // allocation reads it: settle it here before the workers allocate theirs.
+    // allocation reads it: settle it here before the workers allocate theirs. And surfaces
+    // share their pixel format from a list SDL keeps: holding RGBA32's for the whole pass
+    // means workers only take references to one this thread made, never create or free it.
     SDL_SIMDGetAlignment();
+    std::unique_ptr<SDL_PixelFormat, void (*)(SDL_PixelFormat*)> rgba32(
+        SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), SDL_FreeFormat);
     // Longest first, so no thread is left with a big file at the end.
     std::stable_sort(tasks.begin(), tasks.end(),
                      [](const Task& a, const Task& b) { return a.cost > b.cost; });

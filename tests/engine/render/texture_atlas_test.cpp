@@ -470,6 +470,8 @@ TEST_F(TextureAtlasTest, ADamagedCacheIsIgnoredAndRebuilt) {
        [&] { editIndex([](nlohmann::json& j) { j["pages"][0][1] = 4096; }); }},
       {"sprite outside its page",
        [&]() { editIndex([&](nlohmann::json& j) { firstSprite(j)["rect"][0] = 2040; }); }},
+      {"sprite's texture coordinates off its rectangle",
+       [&] { editIndex([&](nlohmann::json& j) { firstSprite(j)["uv"][2] = 0.9; }); }},
       {"sprite on a page that does not exist",
        [&] { editIndex([&](nlohmann::json& j) { firstSprite(j)["page"] = 7; }); }},
       {"sprite field of the wrong type",
