@@ -899,7 +899,7 @@ bool LoadCache(const fs::path& folder, const std::string& key, int pageSize, int
   std::vector<std::string> errors(result.pages.size());
   ParallelFor(static_cast<int>(result.pages.size()), threads, [&](int i) {
     AtlasPage& page = result.pages[i];
-    // Runs code at least 12 bits per 258 bytes; anything far larger is not ours.
+    // A literal takes at most 9 bits, so a page is never much larger than its pixels.
     std::uintmax_t limit = static_cast<std::uintmax_t>(page.width) * page.height * 5 + 4096;
     std::string png, error;
     if (!ReadAll(folder / PageName(key, i), limit, png, &error) ||
@@ -925,14 +925,6 @@ bool StoreCache(const fs::path& folder, const std::string& key, const TextureAtl
     return false;
   }
   const int count = atlas.PageCount();
-  std::vector<std::string> png(count);
-  ParallelFor(count, threads, [&](int i) {
-    const AtlasPage& p = atlas.Page(i);
-    png[i] = EncodePng(p.width, p.height, p.rgba.data());
-  });
-  for (int i = 0; i < count; ++i)
-    if (!WriteAtomic(folder / PageName(key, i), png[i], why)) return false;
-
   nlohmann::json index = {
       {"format", kCacheFormat}, {"key", key}, {"pageSize", atlas.Options().pageSize}};
   nlohmann::json pages = nlohmann::json::array();
@@ -942,8 +934,22 @@ bool StoreCache(const fs::path& folder, const std::string& key, const TextureAtl
   for (const auto& [name, s] : atlas.All()) sprites.push_back(WriteSprite(s));
   index["sprites"] = std::move(sprites);
   index["problems"] = atlas.Problems();
-  // Replacement characters for any odd bytes in a file name, rather than an exception.
-  std::string text = index.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text;
+  try {
+    text = index.dump(1);
+  } catch (const nlohmann::json::exception&) {
+    // A name that is not UTF-8 can't be kept as it is, and a changed name would not be found.
+    if (why) *why = "a sprite or file name is not UTF-8";
+    return false;
+  }
+
+  std::vector<std::string> png(count);
+  ParallelFor(count, threads, [&](int i) {
+    const AtlasPage& p = atlas.Page(i);
+    png[i] = EncodePng(p.width, p.height, p.rgba.data());
+  });
+  for (int i = 0; i < count; ++i)
+    if (!WriteAtomic(folder / PageName(key, i), png[i], why)) return false;
   if (!WriteAtomic(folder / IndexName(key), text, why)) return false;
   Prune(folder, key);
   return true;

@@ -504,15 +504,32 @@ TEST_F(TextureAtlasTest, ADamagedCacheIsIgnoredAndRebuilt) {
   fs::remove_all(cache);
 }
 
-TEST_F(TextureAtlasTest, ACacheFolderThatCannotBeWrittenOnlyCostsTheCache) {
+TEST_F(TextureAtlasTest, WhenTheCacheCannotBeWrittenTheAtlasIsStillWhole) {
   MixedFixture();
   const fs::path blocker = root.string() + "_file";
   WriteBytes(blocker, "a file where the cache folder's parent would be");
-  warnings.clear();
-  auto atlas = BuildWith(2, blocker / "cache");
-  EXPECT_FALSE(atlas->BuildStats().cacheWritten);
-  EXPECT_FALSE(atlas->Find("world/shape1")->placeholder);
-  EXPECT_EQ(warnings.size(), atlas->Problems().size()) << "nothing to warn about beyond the art";
+  const std::string latin1 = "world/caf\xe9";  // a name the index could not keep as it is
+  Svg(latin1 + ".svg", 10, 10);
+  struct Case {
+    const char* what;
+    fs::path cache;
+  };
+  for (const Case& c : {Case{"folder blocked by a file", blocker / "cache"},
+                        Case{"a file name that is not UTF-8", root.string() + "_cache"}}) {
+    SCOPED_TRACE(c.what);
+    warnings.clear();
+    auto atlas = BuildWith(2, c.cache);
+    EXPECT_FALSE(atlas->BuildStats().cacheWritten);
+    EXPECT_FALSE(atlas->Find("world/shape1")->placeholder);
+    ASSERT_NE(atlas->Find(latin1), nullptr);
+    EXPECT_FALSE(atlas->Find(latin1)->placeholder);
+    EXPECT_EQ(warnings.size(), atlas->Problems().size()) << "nothing to warn about beyond the art";
+    auto again = BuildWith(2, c.cache);
+    EXPECT_FALSE(again->BuildStats().fromCache);
+    EXPECT_TRUE(SameAtlas(*atlas, *again));
+    std::error_code ec;
+    fs::remove_all(c.cache, ec);
+  }
   fs::remove(blocker);
 }
 
