@@ -9,8 +9,10 @@
 // An SVG may carry data-pivot="x y" (normalised, y up) and data-border="l b r t" (nine-slice
 // borders in the SVG's own pixels) on its root element.
 // A file that can't be read logs a warning naming it and is replaced by a magenta square.
-// The files are rasterised on a few threads at once (the result does not depend on how many),
-// and a built atlas can be kept in a cache folder, keyed by the bytes of every file and the
+// Build rasterises on a few threads at once, all joined before it returns, and the result does
+// not depend on how many. A big drawing of many shapes is rasterised as bands of rows; along
+// its anti-aliased edges a band can differ from a whole-file raster by a few levels.
+// A built atlas can be kept in a cache folder, keyed by the bytes of every file and the
 // settings, so a start with unchanged art only reads the pages back.
 #include <cstdint>
 #include <filesystem>
