@@ -73,8 +73,8 @@ void Runtime::ReportException(const Component* c, const char* callback, std::exc
 void Runtime::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
+  // Start is queued by OnEnable's bookkeeping (EnableComponent), once the component is on.
   if (!c->owner_->ActiveInHierarchy()) return;
-  pendingStart_.push_back(c->Id());
   if (constructionDepth_ > 0) {
     pendingAwake_.push_back(c->Id());
     return;
