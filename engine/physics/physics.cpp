@@ -35,6 +35,9 @@ PhysicsSystem::PhysicsSystem() {
   world_.SetContactListener(this);
   world_.SetContactFilter(this);
   world_.SetAllowSleeping(false);  // bodies teleported by game code must keep making contacts
+  // Nothing here moves fast enough to pass through a wall in one 0.02 s step (a thrown piece
+  // of coal covers 0.14 units), so the costly time-of-impact pass is left out.
+  world_.SetContinuousPhysics(false);
 }
 
 PhysicsSystem::~PhysicsSystem() {
