@@ -55,6 +55,7 @@ BENCHMARK(BM_EngineStep);
 void BM_BareBox2DStep(benchmark::State& state) {
   b2World world({0, 0});
   world.SetAllowSleeping(false);
+  world.SetContinuousPhysics(false);  // as the engine's world is set up
   b2Body* bodies[kBodies];
   float phases[kBodies];
   for (int i = 0; i < kBodies; ++i) {
