@@ -1,17 +1,11 @@
 #include "app/game_setup.h"
 
 #include "engine/ads/test_ad_network.h"
-#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/net/http_system.h"
-#include "engine/physics/physics.h"
-#include "engine/render/animator_system.h"
-#include "engine/render/particle_system_system.h"
 #include "engine/render/state_dump.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/debug/autoplay_bot.h"
+#include "game/scenes/game_systems.h"
 #include "game/scenes/game_world.h"
 #include "game/scenes/scenes.h"
 
@@ -19,13 +13,7 @@ namespace app {
 
 void InstallGameSystems(engine::Runtime& runtime, const engine::LaunchOptions& o) {
   if (o.seed) engine::Random::Seed(*o.seed);
-  runtime.AddSystem(std::make_unique<engine::HttpSystem>());
-  runtime.AddSystem(std::make_unique<engine::PhysicsSystem>());
-  runtime.AddSystem(std::make_unique<engine::AudioSystem>(!o.headless));
-  runtime.AddSystem(std::make_unique<engine::TweenSystem>());
-  runtime.AddSystem(std::make_unique<engine::AnimatorSystem>());
-  runtime.AddSystem(std::make_unique<engine::ParticleSystemSystem>());
-  runtime.AddSystem(std::make_unique<engine::UiSystem>());
+  game::InstallGameSystems(runtime, {.audioDevice = !o.headless});
   // The ad network of desktop builds: clearly labelled placeholder ads, every request recorded.
   engine::TestAdNetwork::Install(runtime);
   static engine::StateDump::Registration ads = engine::StateDump::Register("ads", [] {

@@ -8,17 +8,11 @@
 #include <filesystem>
 
 #include "alloc_counter.h"
-#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/platform/files.h"
-#include "engine/render/animator_system.h"
-#include "engine/render/particle_system_system.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/pool/pool_controller.h"
+#include "game/scenes/game_systems.h"
 #include "game/scenes/game_world.h"
 #include "game/scenes/scenes.h"
 #include "game/ui/ui_controller.h"
@@ -35,13 +29,7 @@ void BM_HardBandFrame(benchmark::State& state) {
   engine::Random::Seed(7);
   {
     engine::Runtime rt({.headless = true});
-    rt.AddSystem(std::make_unique<engine::InputSystem>());
-    rt.AddSystem(std::make_unique<engine::PhysicsSystem>());
-    rt.AddSystem(std::make_unique<engine::AudioSystem>(false));
-    rt.AddSystem(std::make_unique<engine::TweenSystem>());
-    rt.AddSystem(std::make_unique<engine::AnimatorSystem>());
-    rt.AddSystem(std::make_unique<engine::ParticleSystemSystem>());
-    rt.AddSystem(std::make_unique<engine::UiSystem>());
+    game::InstallGameSystems(rt, {.input = true});
     game::SceneOptions options;
     options.Templates = game::WorldTemplates();
     options.ContentStages.push_back([](engine::Scene& s) { game::BuildGameWorld(s); });

@@ -1,0 +1,25 @@
+#include "game/scenes/game_systems.h"
+
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/net/http_system.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator_system.h"
+#include "engine/render/particle_system_system.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+
+namespace game {
+
+void InstallGameSystems(engine::Runtime& runtime, const GameSystemsOptions& options) {
+  if (options.input) runtime.AddSystem(std::make_unique<engine::InputSystem>());
+  runtime.AddSystem(std::make_unique<engine::HttpSystem>());
+  runtime.AddSystem(std::make_unique<engine::PhysicsSystem>());
+  runtime.AddSystem(std::make_unique<engine::AudioSystem>(options.audioDevice));
+  runtime.AddSystem(std::make_unique<engine::TweenSystem>());
+  runtime.AddSystem(std::make_unique<engine::AnimatorSystem>());
+  runtime.AddSystem(std::make_unique<engine::ParticleSystemSystem>());
+  runtime.AddSystem(std::make_unique<engine::UiSystem>());
+}
+
+}  // namespace game
