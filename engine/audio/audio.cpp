@@ -5,10 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+// SDL's record of a sample format (rate, sample type, channels, buffer size).
+using SampleFormat =
+    std::remove_pointer_t<decltype(SDL_LoadWAV_RW(nullptr, 0, nullptr, nullptr, nullptr))>;
+}  // namespace
 
 // --- clips ---------------------------------------------------------------------------------
 
@@ -21,7 +28,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-  SDL_AudioSpec format;
+  SampleFormat format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
   if (!SDL_LoadWAV(path.c_str(), &format, &buf, &len)) {
@@ -172,13 +179,13 @@ AudioSystem::AudioSystem(bool useDevice) : master_(mixer_.FindGroup("Master")) {
     LogInfo(std::string("No audio: ") + SDL_GetError() + "; using the silent device.");
     return;
   }
-  SDL_AudioSpec want{};
+  SampleFormat want{};
   want.freq = AudioClip::kRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
   want.samples = 1024;
   want.callback = nullptr;  // queued from the main thread
-  SDL_AudioSpec have{};
+  SampleFormat have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
     LogInfo(std::string("No audio device: ") + SDL_GetError() + "; using the silent device.");
