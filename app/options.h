@@ -8,10 +8,16 @@ namespace app {
 
 struct ParseResult {
   engine::LaunchOptions options;
-  bool exit = false;  // --help, --version or a bad command line
+  bool probeDisplay = false;  // only say whether a window can be opened here
+  bool exit = false;          // --help, --version or a bad command line
   int exitCode = 0;
 };
 
+// A bad command line, and anything else that stops the game before it starts (an unusable
+// data folder, no display for a window, unreadable settings).
+inline constexpr int kUsageExitCode = 2;
+
+// Never throws; a mistake on the command line is explained on stderr and sets `exit`.
 ParseResult ParseCommandLine(int argc, char** argv);
 
 // Run length when a headless run is given no --frames or --seconds.

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <cstdio>
+#include <system_error>
 
+#include "app/data_folder.h"
 #include "app/gallery.h"
 #include "app/game_setup.h"
 #include "app/options.h"
@@ -23,17 +26,54 @@ namespace app {
 
 namespace {
 
-// Hands the options to the facilities that exist, and says which ones have nothing to
-// take them yet.
+volatile std::sig_atomic_t caughtSignal = 0;
+
+extern "C" void OnStopSignal(int sig) {
+  if (caughtSignal != 0) {  // asked twice: stop now, whatever the frame is doing
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  caughtSignal = sig;
+}
+
+// Ctrl+C (or a SIGTERM) ends the run at the next frame, so the outputs still get written and
+// the summary can say what happened. Installed before SDL starts: SDL only takes over these
+// signals while they are at their default, and would report them as a closed window.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction act {};
+    act.sa_handler = OnStopSignal;
+    sigemptyset(&act.sa_mask);
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &act, &old_[i]);
+  }
+  ~StopSignals() {
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &old_[i], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  struct sigaction old_[2]{};
+};
+
+// A bot's fresh folder goes when the run ends, unless the summary told the player where it is.
+struct FreshFolderCleanup {
+  std::filesystem::path folder;
+  bool keep = false;
+  ~FreshFolderCleanup() {
+    if (folder.empty() || keep) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+// Hands the options to the facilities that exist.
 void ApplyOptions(const engine::LaunchOptions& o) {
   engine::SetEditorMode(o.editor);
   if (o.offline) engine::SetForcedOffline(true);
-  if (!o.dataDir.empty()) {
-    std::string error;
-    if (!engine::SetDataFolder(o.dataDir, &error))
-      engine::LogWarning("--data-dir " + o.dataDir + " can't be used (" + error +
-                         "); keeping the default data folder.");
-  }
 }
 
 engine::RunLimits LimitsFor(const engine::LaunchOptions& o) {
@@ -45,7 +85,7 @@ engine::RunLimits LimitsFor(const engine::LaunchOptions& o) {
 }
 
 std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
-                    engine::RenderSystem* render) {
+                    engine::RenderSystem* render, int stopSignal) {
   std::string s = fmt::format(
       "Stoker ran {} frames {} in {:.2f} s ({:.1f} frames per second), covering {:.2f} s of "
       "game time",
@@ -58,7 +98,14 @@ std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
     if (st.frame >= 0)
       s += fmt::format(", the last with {} draw calls for {} quads", st.drawCalls, st.quads);
   }
-  s += r.closedByUser ? "; the window was closed." : ".";
+  if (stopSignal == SIGINT)
+    s += "; it was interrupted (Ctrl+C).";
+  else if (stopSignal != 0)
+    s += "; it was stopped by a signal.";
+  else if (r.closedByUser && !o.headless)
+    s += "; the window was closed.";
+  else
+    s += ".";
   for (const std::string& line : engine::StateDump::SummaryLines()) s += " " + line + ".";
   return s;
 }
@@ -67,6 +114,20 @@ std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
 
 int Run(const engine::LaunchOptions& o) {
   engine::SetLaunchOptions(o);
+  StopSignals stopSignals;
+  caughtSignal = 0;
+
+  DataFolderChoice data = ChooseDataFolder(o);
+  FreshFolderCleanup cleanup;
+  if (data.fresh) cleanup.folder = data.folder;
+  std::string folderError;
+  if (data.error.empty() && !data.folder.empty() &&
+      !engine::SetDataFolder(data.folder, &folderError))
+    data.error = folderError;
+  if (!data.error.empty()) {
+    std::fprintf(stderr, "stoker: %s.\n", data.error.c_str());
+    return kUsageExitCode;
+  }
   ApplyOptions(o);
 
   engine::BackendOptions bo;
@@ -79,7 +140,7 @@ int Run(const engine::LaunchOptions& o) {
                  "stoker: %s.\nstoker: run with --headless to play without a display "
                  "(scripts/play does that by itself).\n",
                  error.c_str());
-    return 2;
+    return kUsageExitCode;
   }
 
   int exitCode = 0;
@@ -100,11 +161,13 @@ int Run(const engine::LaunchOptions& o) {
       startup = StartGame(runtime, o);
       if (!startup) {
         std::fprintf(stderr, "stoker: the settings could not be loaded; see the log above.\n");
-        return 2;
+        return kUsageExitCode;
       }
     }
 
-    report = backend->Run(runtime, LimitsFor(o));
+    report = backend->Run(runtime, LimitsFor(o), [&runtime](std::int64_t, bool) {
+      if (caughtSignal != 0) runtime.RequestQuit();
+    });
     exitCode = std::max(exitCode, ScriptExitCode(runtime));
     if (startup && startup->Failed) {
       std::fprintf(stderr, "stoker: start-up failed: %s\n", startup->Message.c_str());
@@ -119,7 +182,19 @@ int Run(const engine::LaunchOptions& o) {
     }
     if (!o.dumpState.empty() && !engine::StateDump::WriteFile(o.dumpState)) exitCode = 1;
     if (!o.dumpTree.empty() && !engine::TreeDump::WriteFile(runtime, o.dumpTree)) exitCode = 1;
-    if (o.summary) std::printf("%s\n", Summary(o, report, render).c_str());
+    const int stopSignal = caughtSignal;
+    if (stopSignal != 0) exitCode = 128 + stopSignal;
+    if (o.summary) {
+      std::printf("%s\n", Summary(o, report, render, stopSignal).c_str());
+      if (data.fresh)
+        std::printf(
+            "Data folder: %s (fresh for this bot run; the player's saves were not touched)\n",
+            data.folder.c_str());
+      else
+        std::printf("Data folder: %s\n", engine::DataFolder().c_str());
+      cleanup.keep = true;
+    }
+    std::fflush(stdout);
   }
   return exitCode;
 }

@@ -1,0 +1,160 @@
+// stoker run as a separate process, the way a player or scripts/play starts it, with HOME and
+// the XDG folders pointed into a temporary folder so nothing real is touched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "tests/app/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::testing_support::TempDir;
+
+struct Outcome {
+  int exitCode = -1;  // 128 + the signal when it died of one
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StokerProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(root_.path().empty());
+    fs::create_directories(home_);
+    fs::create_directories(tmp_);
+  }
+
+  // Starts stoker; `ready` (optional) runs once the child exists, with its pid.
+  Outcome Run(std::vector<std::string> args, const std::function<void(pid_t)>& ready = {}) {
+    std::vector<std::string> env = {
+        "HOME=" + home_.string(),
+        "XDG_DATA_HOME=" + (home_ / "share").string(),
+        "XDG_CACHE_HOME=" + (home_ / "cache").string(),
+        "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+        "TMPDIR=" + tmp_.string(),
+        "SDL_VIDEODRIVER=dummy",
+        "SDL_AUDIODRIVER=dummy",
+    };
+    args.insert(args.begin(), STOKER_EXE);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    const fs::path outFile = root_ / "stdout.txt", errFile = root_ / "stderr.txt";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    Outcome o;
+    if (rc != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0];
+      return o;
+    }
+    if (ready) ready(pid);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = ReadAll(outFile);
+    o.err = ReadAll(errFile);
+    return o;
+  }
+
+  // Everything the default data folder could be, under the fake home.
+  bool DefaultDataFolderTouched() const {
+    for (const fs::path& p : {home_ / "share", home_ / ".local/share"})
+      if (fs::exists(p)) return true;
+    return false;
+  }
+
+  TempDir root_;
+  fs::path home_ = root_ / "home";
+  fs::path tmp_ = root_ / "tmp";
+};
+
+// The summary's line naming where the run kept its files.
+fs::path DataFolderLine(const std::string& out) {
+  const std::string key = "Data folder: ";
+  std::size_t at = out.find(key);
+  if (at == std::string::npos) return {};
+  std::size_t start = at + key.size();
+  std::size_t end = out.find_first_of(" \n", start);
+  return out.substr(start, end - start);
+}
+
+TEST_F(StokerProcess, ABotPlaysInAFreshFolderAndLeavesThePlayersAlone) {
+  Outcome o = Run({"--headless", "--autoplay", "--seconds", "8", "--summary"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  fs::path folder = DataFolderLine(o.out);
+  ASSERT_FALSE(folder.empty()) << o.out;
+  EXPECT_EQ(folder.parent_path(), tmp_) << o.out;
+  EXPECT_TRUE(fs::exists(folder / "GameData.dat")) << folder;
+  EXPECT_NE(o.out.find("the player's saves were not touched"), std::string::npos) << o.out;
+  EXPECT_FALSE(DefaultDataFolderTouched());
+}
+
+TEST_F(StokerProcess, ABotFolderNobodyWasToldAboutIsRemoved) {
+  Outcome o = Run({"--headless", "--autoplay", "--frames", "30"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_TRUE(fs::is_empty(tmp_));
+  EXPECT_FALSE(DefaultDataFolderTouched());
+}
+
+TEST_F(StokerProcess, AnUnusableDataFolderStopsTheRun) {
+  std::ofstream(root_ / "a-file") << "x";
+  for (const fs::path& dir : {root_ / "a-file", root_ / "a-file/below", fs::path("/proc")}) {
+    Outcome o = Run({"--headless", "--autoplay", "--frames", "5", "--data-dir", dir.string()});
+    EXPECT_EQ(o.exitCode, 2) << dir;
+    EXPECT_NE(o.err.find("--data-dir " + dir.string() + " can't be used"), std::string::npos)
+        << o.err;
+    EXPECT_FALSE(DefaultDataFolderTouched()) << dir;
+  }
+}
+
+// Waits until the child has its own Ctrl+C handler in place (SigCgt in /proc), so the signal
+// reaches the game and not the default action.
+bool CatchesSigint(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1u;
+  return false;
+}
+
+TEST_F(StokerProcess, CtrlCOnAHeadlessRunSaysItWasInterrupted) {
+  Outcome o =
+      Run({"--headless", "--autoplay", "--frames", "1000000000", "--summary"}, [](pid_t pid) {
+        // Gives up after a minute so a broken handler fails instead of hanging.
+        for (int i = 0; i < 6000 && !CatchesSigint(pid); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(pid, SIGINT);
+      });
+  EXPECT_EQ(o.exitCode, 128 + SIGINT) << o.err;
+  EXPECT_NE(o.out.find("it was interrupted (Ctrl+C)"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("window was closed"), std::string::npos) << o.out;
+}
+
+}  // namespace
