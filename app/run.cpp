@@ -153,7 +153,8 @@ int Run(const engine::LaunchOptions& o) {
     auto fps = engine::StateDump::Register("fps", [&report] { return report.FramesPerSecond(); });
 
     InstallGameSystems(runtime, o);
-    if (!InstallUi(runtime, o)) return 1;  // the UI gallery and the --script runner
+    // The UI gallery and the --script runner; a script that cannot be read stops the start.
+    if (!InstallUi(runtime, o)) return kUsageExitCode;
     std::shared_ptr<const game::StartupStatus> startup;
     if (o.gallery) {
       runtime.LoadScene(kGallerySceneName);

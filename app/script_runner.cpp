@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 
 #include "app/gallery.h"
@@ -77,6 +79,13 @@ Vec2 ScreenCentre(const engine::RectTransform& rt) {
   engine::UiSystem* ui = engine::UiSystem::Current();
   engine::Rect r = rt.rect();
   return ui ? ui->LocalToScreen(rt, r.Center()) : rt.WorldRect().Center();
+}
+
+// Screenshots are PNG files whatever they are called; a name that says otherwise is refused.
+bool EndsInPng(const std::string& name) {
+  std::string ext = std::filesystem::path(name).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
 }
 
 bool HasClickHandler(GameObject* o) {
@@ -312,8 +321,8 @@ bool ScriptRunner::Run(const Step& step) {
     a.end = engine::Time::UnscaledTime() + std::max(0.0, s.value("seconds", 0.0));
     actions_.push_back(a);
   } else if (action == "screenshot") {
-    if (!s["screenshot"].is_string() || s["screenshot"].get<std::string>().empty())
-      return Fail(step, "\"screenshot\" takes a file name"), false;
+    if (!s["screenshot"].is_string() || !EndsInPng(s["screenshot"].get<std::string>()))
+      return Fail(step, "\"screenshot\" takes a file name ending in .png"), false;
     engine::RenderSystem* render = engine::RenderSystem::Current();
     if (!render || !render->Ok())
       return Fail(step, "this run has no renderer to take a screenshot with"), false;

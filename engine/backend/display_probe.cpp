@@ -10,7 +10,7 @@ bool DisplayAvailable(std::string* why) {
     return false;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return fail(std::string("no display available (") + SDL_GetError() + ")");
+    return fail(std::string("no window can be opened (") + SDL_GetError() + ")");
   // The same rule as the window backend: the drivers that draw nowhere count only when
   // asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -19,7 +19,9 @@ bool DisplayAvailable(std::string* why) {
   bool chosen = asked && name == asked;
   bool ok = !((name == "offscreen" || name == "dummy") && !chosen) && SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (!ok) return fail("no display available (SDL's video driver is '" + name + "')");
+  if (!ok)
+    return fail("no window can be opened (SDL reached no display and fell back to its '" + name +
+                "' driver)");
   return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <string>
 
 namespace engine {
 namespace {
@@ -15,19 +18,23 @@ TEST(AssetPathTest, TheBuiltInRootHoldsTheSprites) {
 }
 
 TEST(AssetPathTest, PathsStayInsideTheRoot) {
-  SetAssetRoot("/opt/stoker/assets");
+  // A root made up under a fresh folder, so it can never be where the checkout really is.
+  std::string made = (fs::temp_directory_path() / "stoker-assets-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const fs::path root = fs::path(made) / "assets";
+  SetAssetRoot(root);
   struct Case {
     const char* relative;
-    const char* expected;  // empty: refused
+    const char* expected;  // under the root; empty: refused
   };
-  for (const Case& c :
-       {Case{"sprites/world/coal.svg", "/opt/stoker/assets/sprites/world/coal.svg"},
-        Case{"data/./tuning.json", "/opt/stoker/assets/data/tuning.json"},
-        Case{"data/../sprites/a.svg", "/opt/stoker/assets/sprites/a.svg"}, Case{"../secret", ""},
-        Case{"data/../../secret", ""}, Case{"/etc/passwd", ""}})
-    EXPECT_EQ(AssetPath(c.relative), fs::path(c.expected)) << c.relative;
+  for (const Case& c : {Case{"sprites/world/coal.svg", "sprites/world/coal.svg"},
+                        Case{"data/./tuning.json", "data/tuning.json"},
+                        Case{"data/../sprites/a.svg", "sprites/a.svg"}, Case{"../secret", ""},
+                        Case{"data/../../secret", ""}, Case{"/etc/passwd", ""}})
+    EXPECT_EQ(AssetPath(c.relative), *c.expected ? root / c.expected : fs::path()) << c.relative;
   SetAssetRoot({});
-  EXPECT_NE(AssetRoot(), fs::path("/opt/stoker/assets"));
+  EXPECT_NE(AssetRoot(), root);
+  fs::remove(made);
 }
 
 }  // namespace
