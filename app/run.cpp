@@ -114,8 +114,8 @@ std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
 
 int Run(const engine::LaunchOptions& o) {
   engine::SetLaunchOptions(o);
-  StopSignals stopSignals;
   caughtSignal = 0;
+  StopSignals stopSignals;
 
   DataFolderChoice data = ChooseDataFolder(o);
   FreshFolderCleanup cleanup;

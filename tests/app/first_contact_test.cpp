@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -41,16 +43,18 @@ class StokerProcess : public ::testing::Test {
   }
 
   // Starts stoker; `ready` (optional) runs once the child exists, with its pid.
-  Outcome Run(std::vector<std::string> args, const std::function<void(pid_t)>& ready = {}) {
-    std::vector<std::string> env = {
-        "HOME=" + home_.string(),
-        "XDG_DATA_HOME=" + (home_ / "share").string(),
-        "XDG_CACHE_HOME=" + (home_ / "cache").string(),
-        "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-        "TMPDIR=" + tmp_.string(),
-        "SDL_VIDEODRIVER=dummy",
-        "SDL_AUDIODRIVER=dummy",
-    };
+  Outcome Run(std::vector<std::string> args, const std::function<void(pid_t)>& ready = {},
+              std::vector<std::string> env = {
+                  "SDL_VIDEODRIVER=dummy",
+                  "SDL_AUDIODRIVER=dummy",
+              }) {
+    env.insert(env.end(), {
+                              "HOME=" + home_.string(),
+                              "XDG_DATA_HOME=" + (home_ / "share").string(),
+                              "XDG_CACHE_HOME=" + (home_ / "cache").string(),
+                              "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+                              "TMPDIR=" + tmp_.string(),
+                          });
     args.insert(args.begin(), STOKER_EXE);
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
@@ -100,7 +104,7 @@ fs::path DataFolderLine(const std::string& out) {
   std::size_t at = out.find(key);
   if (at == std::string::npos) return {};
   std::size_t start = at + key.size();
-  std::size_t end = out.find_first_of(" \n", start);
+  std::size_t end = std::min(out.find(" (fresh", start), out.find('\n', start));
   return out.substr(start, end - start);
 }
 
@@ -131,6 +135,17 @@ TEST_F(StokerProcess, AnUnusableDataFolderStopsTheRun) {
         << o.err;
     EXPECT_FALSE(DefaultDataFolderTouched()) << dir;
   }
+}
+
+TEST_F(StokerProcess, ProbeDisplaySaysWhetherAWindowCanBeOpened) {
+  if (fs::exists("/tmp/.X11-unix/X98")) GTEST_SKIP() << "an X server really is on :98 here";
+  // A DISPLAY naming no server, as on a box whose X session is gone.
+  Outcome none = Run({"--probe-display"}, {}, {"DISPLAY=:98"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.err.find("stoker: no window can be opened"), std::string::npos) << none.err;
+  // A driver asked for by name is taken at its word.
+  Outcome asked = Run({"--probe-display"}, {}, {"SDL_VIDEODRIVER=offscreen"});
+  EXPECT_EQ(asked.exitCode, 0) << asked.err;
 }
 
 // Waits until the child has its own Ctrl+C handler in place (SigCgt in /proc), so the signal
