@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/asset_path.h"
+#include "engine/core/asset_path.h"
 #include "engine/render/texture_atlas.h"
 
 extern char** environ;

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/asset_path.h"
 #include "engine/core/log.h"
-#include "engine/render/asset_path.h"
 #include "engine/render/atlas_cache.h"
 
 namespace engine {

@@ -1,11 +1,11 @@
 #include "game/scenes/game_systems.h"
 
+#include "engine/anim/animator_system.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/net/http_system.h"
+#include "engine/particles/particle_system_system.h"
 #include "engine/physics/physics.h"
-#include "engine/render/animator_system.h"
-#include "engine/render/particle_system_system.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 

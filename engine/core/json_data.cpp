@@ -1,4 +1,4 @@
-#include "engine/render/json_data.h"
+#include "engine/core/json_data.h"
 
 #include <fstream>
 #include <sstream>

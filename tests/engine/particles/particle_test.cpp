@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/asset_path.h"
 #include "engine/core/runtime.h"
-#include "engine/render/asset_path.h"
-#include "engine/render/particle_effects.h"
-#include "engine/render/particle_system.h"
-#include "engine/render/particle_system_system.h"
+#include "engine/particles/particle_effects.h"
+#include "engine/particles/particle_system.h"
+#include "engine/particles/particle_system_system.h"
 #include "engine/time/time.h"
 
 // Counts allocations while asked to. Weak, so a stronger counter elsewhere in the binary

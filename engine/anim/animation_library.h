@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/core/math.h"
-#include "engine/render/animation_clip.h"
 
 namespace engine {
 

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/render/animation_clip.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/state_dump.h"
+#include "engine/inspect/state_dump.h"
 
 #include <fstream>
 #include <vector>

@@ -1,16 +1,16 @@
-#include "engine/render/animation_library.h"
+#include "engine/anim/animation_library.h"
 
 #include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
+#include "engine/core/asset_path.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_data.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/render/animator.h"
-#include "engine/render/asset_path.h"
-#include "engine/render/json_data.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_atlas.h"

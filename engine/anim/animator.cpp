@@ -1,12 +1,12 @@
-#include "engine/render/animator.h"
+#include "engine/anim/animator.h"
 
 #include <algorithm>
 
+#include "engine/anim/animator_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
-#include "engine/render/animator_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_atlas.h"

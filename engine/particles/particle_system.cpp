@@ -1,4 +1,4 @@
-#include "engine/render/particle_system.h"
+#include "engine/particles/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
-#include "engine/render/particle_system_system.h"
+#include "engine/particles/particle_system_system.h"
 #include "engine/time/time.h"
 
 namespace engine {

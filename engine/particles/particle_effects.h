@@ -30,7 +30,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
-#include "engine/render/particle_system.h"
+#include "engine/particles/particle_system.h"
 
 namespace engine {
 

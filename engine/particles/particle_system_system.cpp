@@ -1,15 +1,15 @@
-#include "engine/render/particle_system_system.h"
+#include "engine/particles/particle_system_system.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "engine/render/particle_system.h"
-#include "engine/render/particle_textures.h"
+#include "engine/inspect/tree_dump.h"
+#include "engine/particles/particle_system.h"
+#include "engine/particles/particle_textures.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_atlas.h"
-#include "engine/render/tree_dump.h"
 #include "engine/time/time.h"
 
 namespace engine {

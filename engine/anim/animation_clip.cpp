@@ -1,4 +1,4 @@
-#include "engine/render/animation_clip.h"
+#include "engine/anim/animation_clip.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/render/particle_textures.h"
+#include "engine/particles/particle_textures.h"
 
 #include <algorithm>
 #include <cmath>

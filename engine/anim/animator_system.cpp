@@ -1,9 +1,9 @@
-#include "engine/render/animator_system.h"
+#include "engine/anim/animator_system.h"
 
 #include <algorithm>
 
-#include "engine/render/animator.h"
-#include "engine/render/tree_dump.h"
+#include "engine/anim/animator.h"
+#include "engine/inspect/tree_dump.h"
 #include "engine/time/time.h"
 
 namespace engine {

@@ -1,12 +1,10 @@
-#include "engine/render/tree_dump.h"
+#include "engine/inspect/tree_dump.h"
 
 #include <fstream>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/render/camera.h"
-#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -17,34 +15,8 @@ struct Entry {
   TreeDump::Writer writer;
 };
 
-void RegisterBuiltins(std::vector<Entry>& list) {
-  auto add = [&](std::string id, TreeDump::Writer w) {
-    list.push_back({std::move(id), std::move(w)});
-  };
-  add("engine.SpriteRenderer", [](const Component& c, nlohmann::json& out) {
-    auto* r = dynamic_cast<const SpriteRenderer*>(&c);
-    if (!r) return;
-    out["sprite"] = r->GetSprite() ? r->GetSprite()->name : "";
-    out["sortingOrder"] = r->SortingOrder();
-    Color col = r->GetColor();
-    out["color"] = {col.r, col.g, col.b, col.a};
-    if (r->FlipX()) out["flipX"] = true;
-    if (r->FlipY()) out["flipY"] = true;
-  });
-  add("engine.Camera", [](const Component& c, nlohmann::json& out) {
-    auto* cam = dynamic_cast<const Camera*>(&c);
-    if (!cam) return;
-    out["orthographicSize"] = cam->OrthographicSize();
-    out["main"] = Camera::Main() == cam;
-  });
-}
-
 std::vector<Entry>& Writers() {
-  static std::vector<Entry> list = [] {
-    std::vector<Entry> l;
-    RegisterBuiltins(l);
-    return l;
-  }();
+  static std::vector<Entry> list;
   return list;
 }
 

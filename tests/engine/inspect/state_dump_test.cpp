@@ -1,10 +1,9 @@
-#include "engine/render/state_dump.h"
+#include "engine/inspect/state_dump.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/render/tree_dump.h"
+#include "engine/inspect/tree_dump.h"
 
 namespace engine {
 namespace {
@@ -55,7 +54,6 @@ TEST(TreeDumpTest, DumpsTheHierarchyWithRegisteredComponentFields) {
   GameObject* b = root->CreateChild("B");
   b->SetActive(false);
   a->AddComponent<Derived>();
-  b->AddComponent<SpriteRenderer>();
   TreeDump::RegisterFields<Base>(
       "test.Base", [](const Base& c, nlohmann::json& out) { out["value"] = c.value; });
   nlohmann::json j = TreeDump::DumpScene(runtime);
@@ -68,7 +66,6 @@ TEST(TreeDumpTest, DumpsTheHierarchyWithRegisteredComponentFields) {
   const nlohmann::json& comp = r["children"][0]["components"][0];
   EXPECT_NE(comp["type"].get<std::string>().find("Derived"), std::string::npos);
   EXPECT_EQ(comp["value"], 3) << "a writer for a base type runs for derived types";
-  EXPECT_EQ(r["children"][1]["components"][0]["sprite"], "");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-#include "engine/render/particle_effects.h"
+#include "engine/particles/particle_effects.h"
 
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/asset_path.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_data.h"
 #include "engine/core/log.h"
-#include "engine/render/asset_path.h"
-#include "engine/render/json_data.h"
 
 namespace engine {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_system.h"
+#include "engine/core/asset_path.h"
 #include "engine/core/runtime.h"
-#include "engine/render/animation_clip.h"
-#include "engine/render/animation_library.h"
-#include "engine/render/animator.h"
-#include "engine/render/animator_system.h"
-#include "engine/render/asset_path.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
 
