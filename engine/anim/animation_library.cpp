@@ -13,7 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/texture_atlas.h"
+#include "engine/render/sprites.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
 #include "engine/render/render_system.h"
-#include "engine/render/texture_atlas.h"
+#include "engine/render/sprites.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/app_identity.h"
 #include "engine/core/log.h"
 
 #ifndef STOKER_ASSET_DIR
@@ -24,11 +25,12 @@ bool IsDirectory(const fs::path& p) {
 }
 
 fs::path FromEnv(const char* name) {
-  const char* v = std::getenv(name);
+  const char* v = AppEnvironment(name);
   if (!v || !*v) return {};
   fs::path p(v);
   if (IsDirectory(p)) return p;
-  LogWarning(std::string(name) + " names '" + p.string() + "', which is not a folder; ignored.");
+  LogWarning(CurrentAppIdentity().environmentPrefix + "_" + name + " names '" + p.string() +
+             "', which is not a folder; ignored.");
   return {};
 }
 
@@ -73,14 +75,13 @@ const fs::path& ExecutableDirectory() {
 
 const fs::path& AssetRoot() {
   if (RootOverride()) return *RootOverride();
-  static const fs::path root = Search("STOKER_ASSETS", nullptr, STOKER_ASSET_DIR);
+  static const fs::path root = Search("ASSETS", nullptr, STOKER_ASSET_DIR);
   return root;
 }
 
 const fs::path& GeneratedAssetRoot() {
   if (GeneratedOverride()) return *GeneratedOverride();
-  static const fs::path root =
-      Search("STOKER_GENERATED_ASSETS", "audio", STOKER_GENERATED_ASSET_DIR);
+  static const fs::path root = Search("GENERATED_ASSETS", "audio", STOKER_GENERATED_ASSET_DIR);
   return root;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Where the game's files live. The asset root is, in order: the STOKER_ASSETS environment
-// variable, an "assets" folder next to the executable, then the source tree's assets folder
-// baked in at build time. Generated audio has its own root (STOKER_GENERATED_ASSETS, then
-// "generated" next to the executable, then the build tree's folder).
+// Where the app's files live. The asset root is, in order: the <prefix>_ASSETS environment
+// variable (the app identity's prefix), an "assets" folder next to the executable, then the
+// source tree's assets folder baked in at build time. Generated audio has its own root
+// (<prefix>_GENERATED_ASSETS, then "generated" next to the executable, then the build tree's
+// folder). The roots are chosen on first use.
 #include <filesystem>
 #include <string_view>
 

@@ -12,7 +12,7 @@
 #include "engine/render/render_dump.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/texture_atlas.h"
+#include "engine/render/sprites.h"
 #include "engine/time/time.h"
 
 namespace engine {
