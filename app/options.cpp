@@ -4,13 +4,15 @@
 
 #include <cstdio>
 
+#include "engine/platform/app.h"
+
 namespace app {
 
 ParseResult ParseCommandLine(int argc, char** argv) {
   ParseResult result;
   engine::LaunchOptions& o = result.options;
   CLI::App cli{"Stoker: keep the train's boiler fed and the enemies off it.", "stoker"};
-  cli.set_version_flag("--version", std::string(STOKER_PRODUCT_NAME) + " " + STOKER_VERSION);
+  cli.set_version_flag("--version", engine::ProductName() + " " + STOKER_VERSION);
 
   cli.add_flag("--headless", o.headless, "Run with no display (software drawing, no window)");
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0, 1 << 30));

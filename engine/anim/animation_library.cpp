@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
-#include "engine/core/asset_path.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json_data.h"
 #include "engine/core/log.h"
@@ -228,10 +227,27 @@ std::unique_ptr<AnimationLibrary> AnimationLibrary::LoadFile(const std::filesyst
   return Parse(*text, path.string(), errors);
 }
 
+namespace {
+std::filesystem::path& SharedFile() {
+  static std::filesystem::path file;
+  return file;
+}
+}  // namespace
+
+void AnimationLibrary::SetSharedFile(std::filesystem::path path) {
+  SharedFile() = std::move(path);
+}
+
 const AnimationLibrary& AnimationLibrary::Shared() {
   static const std::unique_ptr<AnimationLibrary> shared = [] {
     std::vector<std::string> errors;
-    auto lib = LoadFile(AssetPath("data/animations.json"), &errors);
+    std::unique_ptr<AnimationLibrary> lib;
+    if (SharedFile().empty()) {
+      errors.push_back("No animation file was given; the shared library is empty.");
+      lib.reset(new AnimationLibrary());
+    } else {
+      lib = LoadFile(SharedFile(), &errors);
+    }
     for (const std::string& e : errors) LogError(e);
     return lib;
   }();

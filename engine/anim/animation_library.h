@@ -1,10 +1,9 @@
 #pragma once
 // Animator controllers as data, with the rig each one is drawn for: the parts (child
-// objects with sprites) its tracks address by path. The game's are in
-// assets/data/animations.json:
+// objects with sprites) its tracks address by path. A file looks like this:
 //
 //   {"controllers": {"Player": {
-//      "rig": [{"path": "Body", "sprite": "character/stoker_body"},
+//      "rig": [{"path": "Body", "sprite": "character/body"},
 //              {"path": "Body/Shovel", "sprite": "character/shovel", "position": [0.25, -0.2],
 //               "pivot": [0, 0.5], "order": 1}],
 //      "default": "Idle",
@@ -59,8 +58,11 @@ class AnimationLibrary {
                                                  std::vector<std::string>* errors);
   static std::unique_ptr<AnimationLibrary> LoadFile(const std::filesystem::path& path,
                                                     std::vector<std::string>* errors);
-  // The game's (AssetPath("data/animations.json")), read on first use; problems are logged.
+  // The app's library, read on first use from the file set before it; problems are logged
+  // (no file set: an empty library and an error).
   static const AnimationLibrary& Shared();
+  // Whoever installs the animation system names the file, before the first Shared().
+  static void SetSharedFile(std::filesystem::path path);
 
   const AnimationRig* Rig(std::string_view name) const;
   std::shared_ptr<const AnimatorController> Controller(std::string_view name) const;

@@ -1,6 +1,6 @@
 #pragma once
 // The state dump: named reporters that each give a JSON value, collected into one object
-// (`stoker --dump-state FILE` writes it at exit). Components register in Awake / Start and
+// (the app's --dump-state FILE writes it at exit). Components register in Awake / Start and
 // keep the returned registration as a member, so the reporter goes when they do.
 // Collect() always adds "frame", "time", "timeScale" from the current runtime; the app adds
 // "fps". A later registration of a key replaces the earlier one until it is released.
@@ -40,7 +40,7 @@ class StateDump {
   static nlohmann::json Collect();
   static bool WriteFile(const std::filesystem::path& path);
 
-  // A line for `stoker --summary` (e.g. "score 1234"), from whoever knows it at exit.
+  // A line for the app's run summary (e.g. "score 1234"), from whoever knows it at exit.
   using SummaryLine = std::function<std::string()>;
   [[nodiscard]] static Registration RegisterSummary(std::string label, SummaryLine line);
   // "label: text" for every registered line, in registration order.

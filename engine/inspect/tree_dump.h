@@ -1,5 +1,5 @@
 #pragma once
-// The scene-tree dump (`stoker --dump-tree FILE`): every object with its name, active flags,
+// The scene-tree dump (the app's --dump-tree FILE): every object with its name, active flags,
 // layer, position and components, children in sibling order. A facility adds its own
 // component fields by registering a writer for a component type; writers for a base type
 // run for every derived type too (the UI registers one for its rects: position and size).

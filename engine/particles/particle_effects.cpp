@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/asset_path.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json_data.h"
 #include "engine/core/log.h"
@@ -199,10 +198,27 @@ std::unique_ptr<ParticleEffectLibrary> ParticleEffectLibrary::LoadFile(
   return Parse(*text, path.string(), errors);
 }
 
+namespace {
+std::filesystem::path& SharedFile() {
+  static std::filesystem::path file;
+  return file;
+}
+}  // namespace
+
+void ParticleEffectLibrary::SetSharedFile(std::filesystem::path path) {
+  SharedFile() = std::move(path);
+}
+
 const ParticleEffectLibrary& ParticleEffectLibrary::Shared() {
   static const std::unique_ptr<ParticleEffectLibrary> shared = [] {
     std::vector<std::string> errors;
-    auto lib = LoadFile(AssetPath("data/effects.json"), &errors);
+    std::unique_ptr<ParticleEffectLibrary> lib;
+    if (SharedFile().empty()) {
+      errors.push_back("No particle effect file was given; the shared library is empty.");
+      lib.reset(new ParticleEffectLibrary());
+    } else {
+      lib = LoadFile(SharedFile(), &errors);
+    }
     for (const std::string& e : errors) LogError(e);
     return lib;
   }();

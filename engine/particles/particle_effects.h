@@ -1,7 +1,7 @@
 #pragma once
 // Particle effects as data. A file maps effect names to a tree of nodes; each node becomes an
 // object with a ParticleSystem, its children become child objects, so one Play on the root
-// fires the whole effect. The game's effects are in assets/data/effects.json:
+// fires the whole effect. A file looks like this:
 //
 //   {"effects": {"HitParticle": {
 //      "duration": 0.3, "bursts": [[0, 12]], "startLifetime": [0.15, 0.3],
@@ -53,9 +53,11 @@ class ParticleEffectLibrary {
   // A missing or unreadable file gives an empty library and an error.
   static std::unique_ptr<ParticleEffectLibrary> LoadFile(const std::filesystem::path& path,
                                                          std::vector<std::string>* errors);
-  // The game's effects (AssetPath("data/effects.json")), read on first use; problems are
-  // logged as errors.
+  // The app's effects, read on first use from the file set before it; problems are logged as
+  // errors (no file set: an empty library and an error).
   static const ParticleEffectLibrary& Shared();
+  // Whoever installs the particle systems names the file, before the first Shared().
+  static void SetSharedFile(std::filesystem::path path);
 
   const ParticleEffectNode* Find(std::string_view name) const;
   const std::vector<ParticleEffectNode>& Effects() const { return effects_; }

@@ -1,4 +1,5 @@
 #pragma once
+// Banded rasters of big drawings.
 // nanosvg walks every row of the image once for every shape, so a big drawing of many shapes
 // costs shapes x area. Such a drawing is cut into bands of rows that rasterise on their own;
 // a band is the same file with its root showing only those rows. Every band still flattens
