@@ -6,8 +6,11 @@
 #include "app/run.h"
 #include "app/sprite_sheet.h"
 #include "engine/backend/display_probe.h"
+#include "game/scenes/game_systems.h"
 
 int main(int argc, char** argv) {
+  engine::SetAppIdentity(game::GameIdentity());
+  game::NameGameDataFiles();
   app::ParseResult parsed = app::ParseCommandLine(argc, argv);
   if (parsed.exit) return parsed.exitCode;
   if (parsed.probeDisplay) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/platform/app.h"
+
 namespace app {
 
 namespace {
@@ -66,7 +68,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   ParseResult result;
   engine::LaunchOptions& o = result.options;
   CLI::App cli{"Stoker: keep the train's boiler fed and the enemies off it.", "stoker"};
-  cli.set_version_flag("--version", std::string(STOKER_PRODUCT_NAME) + " " + STOKER_VERSION);
+  cli.set_version_flag("--version", engine::ProductName() + " " + STOKER_VERSION);
   // A later value wins, so a wrapper's defaults (scripts/play) can be overridden by the caller.
   cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 

@@ -14,12 +14,12 @@
 #include "app/script_runner.h"
 #include "engine/backend/backend.h"
 #include "engine/core/log.h"
+#include "engine/inspect/state_dump.h"
+#include "engine/inspect/tree_dump.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
 #include "engine/platform/network.h"
 #include "engine/render/render_system.h"
-#include "engine/render/state_dump.h"
-#include "engine/render/tree_dump.h"
 #include "game/frame/load_scene_controller.h"
 
 namespace app {

@@ -9,8 +9,8 @@
 
 #include "app/gallery.h"
 #include "engine/core/log.h"
+#include "engine/inspect/state_dump.h"
 #include "engine/render/render_system.h"
-#include "engine/render/state_dump.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"

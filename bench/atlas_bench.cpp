@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/asset_path.h"
+#include "engine/core/asset_path.h"
+#include "engine/render/atlas_cache.h"
 #include "engine/render/texture_atlas.h"
 
 extern char** environ;
@@ -31,7 +32,7 @@ engine::AtlasOptions GameArt(int threads = 0, const fs::path& cache = {}) {
   engine::AtlasOptions o;
   o.root = engine::AssetPath("sprites");
   o.threads = threads;
-  o.cacheFolder = cache;
+  o.cache = engine::atlas::FolderCache(cache);
   return o;
 }
 

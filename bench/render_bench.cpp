@@ -18,7 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/texture_atlas.h"
+#include "engine/render/sprites.h"
 #include "engine/time/time.h"
 
 namespace {

@@ -5,11 +5,12 @@
 #include <chrono>
 
 #include "engine/backend/backend_internal.h"
+#include "engine/backend/system_services.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
 #include "engine/render/render_system.h"
-#include "engine/render/texture_atlas.h"
+#include "engine/render/sprites.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ Backend::~Backend() = default;
 
 std::unique_ptr<Backend> Backend::Create(const BackendOptions& options, std::string* error) {
   std::string why;
+  InstallSystemServices();
   // The art is rasterised before any runtime exists, so its cost never lands in a frame.
   if (options.loadSprites) Sprites::Atlas();
   std::unique_ptr<Backend> b =

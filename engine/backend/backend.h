@@ -19,8 +19,8 @@ class InputSystem;
 
 struct BackendOptions {
   bool headless = false;
-  std::string title = "Stoker";
-  int width = 1280;  // window (or offscreen target) size
+  std::string title;  // empty: the app identity's product name
+  int width = 1280;   // window (or offscreen target) size
   int height = 720;
   bool resizable = true;
   bool vsync = true;

@@ -1,4 +1,4 @@
-// The window backend: an SDL window ("Stoker", landscape, resizable), an accelerated
+// The window backend: an SDL window (titled with the product, landscape, resizable), an accelerated
 // renderer, real events, and a frame loop paced to the target frame rate by sleeping.
 #include <SDL.h>
 
@@ -7,6 +7,7 @@
 
 #include "engine/backend/backend_internal.h"
 #include "engine/backend/event_pump.h"
+#include "engine/core/app_identity.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
@@ -48,8 +49,10 @@ class SdlBackend final : public Backend {
       LogWarning(std::string("Game controllers are unavailable: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+    const std::string& title =
+        options_.title.empty() ? CurrentAppIdentity().product : options_.title;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height, flags);
     if (!window_) {
       error = std::string("the window could not be opened (") + SDL_GetError() + ")";
       return false;

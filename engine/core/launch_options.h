@@ -1,5 +1,5 @@
 #pragma once
-// What the app was started with (the command line of `stoker`), readable by every facility
+// What the app was started with (its command line), readable by every facility
 // and by the game: scene assembly, the script runner, the gallery, the platform services.
 // The app fills it in once before the first frame; tests may set it. Main thread only.
 #include <cstdint>

@@ -1,14 +1,10 @@
 #include "engine/platform/app.h"
 
-#include <SDL.h>
-
+#include "engine/core/app_identity.h"
 #include "engine/core/log.h"
 
 #ifndef STOKER_VERSION
 #define STOKER_VERSION "0.0.0"
-#endif
-#ifndef STOKER_PRODUCT_NAME
-#define STOKER_PRODUCT_NAME "Stoker"
 #endif
 
 namespace engine {
@@ -54,26 +50,15 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool SdlOpenUrl(const std::string& url) {
-  return SDL_OpenURL(url.c_str()) == 0;
-}
+// The real opener and motor, installed by the backend (a process without one has neither).
+struct SystemServices {
+  UrlOpener opener;
+  std::function<void()> vibrator;
+};
 
-// A desktop has no motor of its own; a game controller or a phone under SDL may.
-void SdlVibrate() {
-  if (!SDL_WasInit(SDL_INIT_HAPTIC) && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
-  static SDL_Haptic* haptic = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (SDL_NumHaptics() > 0) {
-      haptic = SDL_HapticOpen(0);
-      if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
-        SDL_HapticClose(haptic);
-        haptic = nullptr;
-      }
-    }
-  }
-  if (haptic) SDL_HapticRumblePlay(haptic, 0.75f, 400);
+SystemServices& System() {
+  static SystemServices services;
+  return services;
 }
 
 }  // namespace
@@ -107,8 +92,7 @@ void SetAppVersion(std::string version) {
   State().version = std::move(version);
 }
 const std::string& ProductName() {
-  static const std::string name = STOKER_PRODUCT_NAME;
-  return name;
+  return CurrentAppIdentity().product;
 }
 
 int TargetFrameRate() {
@@ -167,13 +151,18 @@ bool OpenUrl(std::string_view url) {
   }
   auto& s = State();
   std::string text(url);
-  bool opened = s.opener ? s.opener(text) : SdlOpenUrl(text);
+  const UrlOpener& opener = s.opener ? s.opener : System().opener;
+  bool opened = opener && opener(text);
   if (!opened) LogWarning("OpenUrl - the system could not open the link");
   return opened;
 }
 
 void SetUrlOpener(UrlOpener opener) {
   State().opener = std::move(opener);
+}
+
+void SetSystemUrlOpener(UrlOpener opener) {
+  System().opener = std::move(opener);
 }
 
 void RequestQuit() {
@@ -187,12 +176,16 @@ void Vibrate() {
   auto& s = State();
   if (s.vibrator)
     s.vibrator();
-  else
-    SdlVibrate();
+  else if (System().vibrator)
+    System().vibrator();
 }
 
 void SetVibrator(std::function<void()> vibrator) {
   State().vibrator = std::move(vibrator);
+}
+
+void SetSystemVibrator(std::function<void()> vibrator) {
+  System().vibrator = std::move(vibrator);
 }
 
 void ResetAppServices() {

@@ -26,8 +26,8 @@ void SetEditorMode(bool editor);
 // Lets tests see another platform's branches; nullopt restores the real one.
 void OverridePlatformKind(std::optional<PlatformKind> kind);
 
-// The build's version ("0.1.0") and product name ("Stoker"). The version can be replaced,
-// so that a test can play an app update.
+// The build's version ("0.1.0") and the product name from the app identity. The version can
+// be replaced, so that a test can play an app update.
 const std::string& AppVersion();
 void SetAppVersion(std::string version);
 const std::string& ProductName();
@@ -49,19 +49,23 @@ void SetMultiTouchEnabled(bool enabled);
 bool OpenUrl(std::string_view url);
 // Whether OpenUrl would pass the link on; the reason for a refusal goes to `why`.
 bool IsOpenableUrl(std::string_view url, std::string* why = nullptr);
-// The real opener hands the link to the desktop (SDL_OpenURL). Tests put a recorder here;
-// an empty function restores the real one.
+// Tests put a recorder here; an empty function restores the real opener.
 using UrlOpener = std::function<bool(const std::string& url)>;
 void SetUrlOpener(UrlOpener opener);
+// The real opener, which hands the link to the desktop: the backend installs it. Without one
+// no link opens.
+void SetSystemUrlOpener(UrlOpener opener);
 
 // A request to end the app; the frame loop reads it.
 void RequestQuit();
 bool QuitRequested();
 
-// One short vibration on a device that has a haptic motor (SDL haptics); nothing elsewhere.
+// One short vibration on a device that has a haptic motor; nothing elsewhere.
 void Vibrate();
 // Tests count vibrations here; an empty function restores the real motor.
 void SetVibrator(std::function<void()> vibrator);
+// The real motor: the backend installs it.
+void SetSystemVibrator(std::function<void()> vibrator);
 
 // Back to the defaults: not editor, the real platform, the build's version, no frame cap
 // (-1) with vsync 1, multi-touch on, no quit request, the real opener and vibrator.

@@ -1,11 +1,13 @@
 #include "engine/platform/device.h"
 
-#include <SDL.h>
 #include <malloc.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <thread>
 
 #include "engine/crypto/bytes.h"
 #include "engine/crypto/sha256.h"
@@ -46,7 +48,29 @@ struct DeviceState {
   GraphicsDetails graphics;
   int windowWidth = 0;
   int windowHeight = 0;
+  std::function<DisplayMode()> display;
 };
+
+// The name SDL gives the build's platform, so the developer panel reads as it always did.
+const char* PlatformName() {
+#if defined(__ANDROID__)
+  return "Android";
+#elif defined(__APPLE__) && defined(__IPHONEOS__)
+  return "iOS";
+#elif defined(__APPLE__)
+  return "Mac OS X";
+#elif defined(__linux__)
+  return "Linux";
+#else
+  return "Unknown";
+#endif
+}
+
+int SystemMemoryMB() {
+  long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+}
 
 DeviceState& State() {
   static DeviceState state;
@@ -165,10 +189,10 @@ SystemDetails GetSystemDetails() {
   static const SystemDetails fixed = [] {
     SystemDetails d;
     d.operatingSystem = OsDescription();
-    d.platformName = SDL_GetPlatform();
+    d.platformName = PlatformName();
     d.processorType = ProcessorType();
-    d.processorCount = SDL_GetCPUCount();
-    d.systemMemoryMB = SDL_GetSystemRAM();
+    d.processorCount = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    d.systemMemoryMB = SystemMemoryMB();
     return d;
   }();
   SystemDetails d = fixed;
@@ -177,17 +201,18 @@ SystemDetails GetSystemDetails() {
   d.windowWidth = s.windowWidth;
   d.windowHeight = s.windowHeight;
   d.deviceModel = DeviceModel();
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
-      d.screenWidth = mode.w;
-      d.screenHeight = mode.h;
-      d.refreshRate = mode.refresh_rate;
-    }
-    float ddpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) d.dpi = ddpi;
+  if (s.display) {
+    DisplayMode mode = s.display();
+    d.screenWidth = mode.width;
+    d.screenHeight = mode.height;
+    d.refreshRate = mode.refreshRate;
+    d.dpi = mode.dpi;
   }
   return d;
+}
+
+void SetDisplayModeSource(std::function<DisplayMode()> source) {
+  State().display = std::move(source);
 }
 
 ProcessMemory GetProcessMemory() {

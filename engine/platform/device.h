@@ -3,6 +3,7 @@
 // the developer panel shows. Main thread only.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,17 @@ struct SystemDetails {
 };
 // OS, processor and memory are read once; the display is read on each call.
 SystemDetails GetSystemDetails();
+
+// The current display mode, as the backend reads it; zeros for what is not known.
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;
+  float dpi = 0;
+};
+// The backend installs this while it runs its video system; without it the display reads as
+// zeros.
+void SetDisplayModeSource(std::function<DisplayMode()> source);
 
 // The process's heap: reserved from the system and handed out to the program.
 struct ProcessMemory {

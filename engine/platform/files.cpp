@@ -1,14 +1,16 @@
 #include "engine/platform/files.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+
+#include "engine/core/app_identity.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -68,15 +70,36 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-fs::path DefaultFolder() {
-  if (char* pref = SDL_GetPrefPath("Firebox Games", "Stoker")) {
-    fs::path p(pref);
-    SDL_free(pref);
-    return p;
+// The user's data folder for this app, as the desktop's conventions place it:
+// $XDG_DATA_HOME/<organisation>/<product>/, else ~/.local/share/<organisation>/<product>/.
+std::optional<fs::path> PreferenceFolder(const AppIdentity& id) {
+  fs::path base;
+  if (const char* x = std::getenv("XDG_DATA_HOME"))
+    base = x;
+  else if (const char* h = std::getenv("HOME"))
+    base = fs::path(h) / ".local" / "share";
+  else
+    return std::nullopt;
+  fs::path p = base;
+  if (!id.organisation.empty()) p /= id.organisation;
+  p /= id.product;
+  // Private to the user, as every folder on the way that is made here.
+  fs::path part;
+  for (const fs::path& piece : p) {
+    part /= piece;
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
   }
+  std::error_code ec;
+  if (!fs::is_directory(p, ec)) return std::nullopt;
+  return p / "";
+}
+
+fs::path DefaultFolder() {
+  const AppIdentity& id = CurrentAppIdentity();
+  if (std::optional<fs::path> pref = PreferenceFolder(id)) return *pref;
   // No home to put it in (a bare CI box): keep the files next to where we run.
   std::error_code ec;
-  fs::path p = fs::current_path(ec) / "StokerData";
+  fs::path p = fs::current_path(ec) / id.dataFolderFallback;
   fs::create_directories(p, ec);
   return p;
 }

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// The folder the game keeps its files in. Defaults on first use to the user's preference
-// folder for "Firebox Games"/"Stoker" (SDL_GetPrefPath), created if missing.
+// The folder the game keeps its files in. Defaults on first use to the user's data folder
+// for the app identity's organisation and product ($XDG_DATA_HOME, else ~/.local/share),
+// created if missing; without a home, the identity's fallback under the working folder.
 const std::filesystem::path& DataFolder();
 // Points the data folder elsewhere (--data-dir, tests) and creates it. False, with a reason,
 // if it cannot be created; the folder is left as it was then.

@@ -9,9 +9,10 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_dump.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/texture_atlas.h"
+#include "engine/render/sprites.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -141,6 +142,7 @@ RenderSystem::RenderSystem(RenderSystemOptions options)
       ui_(std::make_unique<Layer>()),
       onTop_(std::make_unique<Layer>()) {
   window_ = options_.window;
+  RegisterRenderTreeDump();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (window_) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);

@@ -154,8 +154,6 @@ class RenderSystem : public System {
   // Draws a frame now, outside the runtime's frame (tests, screenshots at the end of a run).
   void DrawFrame();
 
-  SDL_Renderer* NativeRenderer() const { return renderer_; }
-
   // System hooks.
   void Render() override;
 

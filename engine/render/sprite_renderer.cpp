@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/render_registry.h"
-#include "engine/render/texture_atlas.h"
+#include "engine/render/sprites.h"
 
 namespace engine {
 

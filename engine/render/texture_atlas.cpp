@@ -4,142 +4,38 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/render/asset_path.h"
-#include "engine/render/atlas_cache.h"
+#include "engine/render/content_hash.h"
+#include "engine/render/parallel_for.h"
+#include "engine/render/pixel_buffer.h"
+#include "engine/render/shelf_packer.h"
+#include "engine/render/svg_bands.h"
+#include "engine/render/svg_header.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
 
-// What the root <svg> element says about itself.
-struct SvgHeader {
-  float width = 0.f, height = 0.f;
-  bool hasPivot = false;
-  Vec2 pivot{0.5f, 0.5f};
-  bool hasBorder = false;
-  float border[4] = {0, 0, 0, 0};
-  // What cutting the raster into bands needs to know.
-  std::size_t tagStart = std::string::npos, tagEnd = 0;  // "<svg" and its closing '>'
-  bool wholeNumberSize = false;  // width and height are plain whole numbers (pixels)
-  bool hasViewBox = false;
-  float viewBox[4] = {0, 0, 0, 0};
-  bool plainTag = true;                      // no preserveAspectRatio, nothing odd in the tag
-  std::vector<std::string> otherAttributes;  // name="value", as written
-};
+using atlas::BandSvg;
+using atlas::kBandCost;
+using atlas::kMinBandRows;
+using atlas::RasterCost;
+using atlas::ReadSvgHeader;
+using atlas::RootComesFirst;
+using atlas::SvgHeader;
 
-// Numbers of an attribute value ("100", "45.5px", "0 0.5").
-std::vector<float> Numbers(const std::string& text) {
-  std::vector<float> out;
-  const char* p = text.c_str();
-  while (*p) {
-    char* end = nullptr;
-    float v = std::strtof(p, &end);
-    if (end == p) {
-      ++p;
-      continue;
-    }
-    out.push_back(v);
-    p = end;
-    while (*p && (std::isalpha(static_cast<unsigned char>(*p)) || *p == '%')) ++p;  // units
-  }
-  return out;
-}
-
-bool WholeNumber(const std::string& v) {
-  return !v.empty() && v.size() < 8 &&
-         std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-SvgHeader ReadSvgHeader(const std::string& text) {
-  SvgHeader h;
-  std::size_t start = text.find("<svg");
-  if (start == std::string::npos) return h;
-  std::size_t end = text.find('>', start);
-  if (end == std::string::npos) return h;
-  h.tagStart = start;
-  h.tagEnd = end;
-  std::string tag = text.substr(start + 4, end - start - 4);
-  if (!tag.empty() && tag.back() == '/') h.plainTag = false;  // an empty image
-  std::size_t i = 0;
-  std::vector<float> viewBox;
-  bool wholeWidth = false, wholeHeight = false;
-  while (i < tag.size()) {
-    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-    std::size_t nameStart = i;
-    while (i < tag.size() && tag[i] != '=' && !std::isspace(static_cast<unsigned char>(tag[i])))
-      ++i;
-    std::string name = tag.substr(nameStart, i - nameStart);
-    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i >= tag.size() || tag[i] != '=') {
-      if (!name.empty()) h.plainTag = false;
-      ++i;
-      continue;
-    }
-    ++i;
-    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
-      h.plainTag = false;
-      continue;
-    }
-    char quote = tag[i++];
-    std::size_t valueEnd = tag.find(quote, i);
-    if (valueEnd == std::string::npos) {
-      h.plainTag = false;
-      break;
-    }
-    std::string value = tag.substr(i, valueEnd - i);
-    i = valueEnd + 1;
-    std::vector<float> n = Numbers(value);
-    bool known = true;
-    if (name == "width" && n.size() == 1) {
-      h.width = n[0];
-      wholeWidth = WholeNumber(value);
-    } else if (name == "height" && n.size() == 1) {
-      h.height = n[0];
-      wholeHeight = WholeNumber(value);
-    } else if (name == "viewBox") {
-      viewBox = n;
-    } else if (name == "width" || name == "height" || name == "preserveAspectRatio") {
-      h.plainTag = false;
-    } else {
-      known = false;
-    }
-    if (!known) h.otherAttributes.push_back(name + "=" + quote + value + quote);
-    if (name == "data-pivot" && n.size() == 2) {
-      h.hasPivot = true;
-      h.pivot = {n[0], n[1]};
-    }
-    if (name == "data-border" && n.size() == 4) {
-      h.hasBorder = true;
-      std::copy(n.begin(), n.end(), h.border);
-    }
-  }
-  if (viewBox.size() == 4) {
-    h.hasViewBox = true;
-    std::copy(viewBox.begin(), viewBox.end(), h.viewBox);
-  } else if (!viewBox.empty()) {
-    h.plainTag = false;
-  }
-  h.wholeNumberSize = wholeWidth && wholeHeight;
-  if ((h.width <= 0 || h.height <= 0) && viewBox.size() == 4) {
-    h.width = viewBox[2];
-    h.height = viewBox[3];
-  }
-  return h;
-}
+// Bumped whenever the way pixels are made changes, so older stored atlases miss.
+constexpr int kPixelsVersion = 2;
 
 bool ReadFile(const fs::path& p, std::string& out) {
   std::ifstream f(p, std::ios::binary);
@@ -217,57 +113,6 @@ void Fill(Image& img, int w, int h, bool checker) {
     }
 }
 
-std::string Decimal(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-// nanosvg walks every row of the image once for every shape, so a big drawing of many shapes
-// costs shapes x area. Such a drawing is cut into bands of rows that rasterise on their own;
-// a band is the same file with its root showing only those rows. Every band still flattens
-// every curve of the file, so bands are few: the backdrop's 1920x1080 of ~1200 shapes takes
-// four, each about as long as the slowest train skin.
-constexpr double kBandCost = 7e8;  // shape-pixels of one band
-constexpr int kMinBandRows = 32;
-
-double RasterCost(const std::string& text, int width, int height) {
-  double shapes = static_cast<double>(std::count(text.begin(), text.end(), '<'));
-  return (shapes + 64.0) * width * height;
-}
-
-// Nothing but white space and an XML declaration before the root, so the root the header
-// reader found is the one nanosvg sees first.
-bool RootComesFirst(const std::string& text, std::size_t tagStart) {
-  std::size_t i = 0;
-  auto skipSpace = [&] {
-    while (i < tagStart && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  };
-  skipSpace();
-  if (text.compare(i, 5, "<?xml") == 0) {
-    std::size_t close = text.find("?>", i);
-    if (close == std::string::npos || close > tagStart) return false;
-    i = close + 2;
-    skipSpace();
-  }
-  return i == tagStart;
-}
-
-// The file with its root element showing rows [y0, y0 + rows) of a raster `width` pixels
-// wide at `pixelsPerUnit` raster pixels per viewBox unit.
-std::string BandSvg(const std::string& text, const SvgHeader& h, float originX, float originY,
-                    float pixelsPerUnit, int width, int y0, int rows) {
-  std::string out = text.substr(0, h.tagStart);
-  out += "<svg";
-  for (const std::string& a : h.otherAttributes) out += " " + a;
-  out += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) +
-         "\" viewBox=\"" + Decimal(originX) + " " + Decimal(originY + y0 / pixelsPerUnit) + " " +
-         Decimal(width / pixelsPerUnit) + " " + Decimal(rows / pixelsPerUnit) +
-         "\" preserveAspectRatio=\"xMinYMin meet\"";
-  out.append(text, h.tagEnd, std::string::npos);
-  return out;
-}
-
 }  // namespace
 
 // Reads the files, packs them and fills the atlas.
@@ -302,7 +147,7 @@ class AtlasBuilder {
     ReadSources();
     stats.files = static_cast<int>(sources_.size());
     std::string key;
-    if (!o_.cacheFolder.empty() && folderFound_) key = CacheKey();
+    if (o_.cache && folderFound_) key = CacheKey();
     stats.readMs = since(start);
     if (!key.empty()) {
       auto t = Clock::now();
@@ -325,7 +170,7 @@ class AtlasBuilder {
     if (!key.empty()) {
       t = Clock::now();
       std::string why;
-      stats.cacheWritten = atlas::StoreCache(o_.cacheFolder, key, atlas_, threads_, &why);
+      stats.cacheWritten = o_.cache->Store(key, atlas_, threads_, &why);
       if (!stats.cacheWritten)
         LogInfo("The sprite cache was not written (" + why + "); the art is rasterised again " +
                 "at the next start.");
@@ -413,7 +258,7 @@ class AtlasBuilder {
   // Everything the pixels and the sprite table depend on.
   std::string CacheKey() const {
     atlas::ContentHash h;
-    h.AddNumber(atlas::kCacheFormat);
+    h.AddNumber(kPixelsVersion);
     SDL_version sdl;
     SDL_GetVersion(&sdl);
     const SDL_version* image = IMG_Linked_Version();
@@ -439,11 +284,11 @@ class AtlasBuilder {
   }
 
   bool FromCache(const std::string& key) {
-    atlas::CachedAtlas cached;
+    StoredAtlas cached;
     std::string why;
-    if (!atlas::LoadCache(o_.cacheFolder, key, o_.pageSize, threads_, cached, &why)) {
+    if (!o_.cache->Load(key, o_.pageSize, threads_, cached, &why)) {
       if (!why.empty())
-        LogInfo("The sprite cache in " + o_.cacheFolder.string() + " was not used (" + why +
+        LogInfo("The sprite cache in " + o_.cache->Where() + " was not used (" + why +
                 "); rasterising the art.");
       return false;
     }
@@ -656,39 +501,13 @@ class AtlasBuilder {
   }
 
   void Pack() {
-    struct Shelf {
-      int page, y, height, x;
-    };
-    std::vector<Shelf> shelves;
-    std::vector<int> pageUsed;  // the next free y of each page
-    const int pad = o_.padding;
+    atlas::ShelfPacker packer(o_.pageSize, o_.padding);
     const int size = o_.pageSize;
     auto place = [&](Image& img) {
-      int w = img.width + 2 * pad, h = img.height + 2 * pad;
-      for (Shelf& s : shelves) {
-        if (h <= s.height && s.x + w <= size) {
-          img.page = s.page;
-          img.x = s.x + pad;
-          img.y = s.y + pad;
-          s.x += w;
-          return;
-        }
-      }
-      int page = -1;
-      for (int p = 0; p < static_cast<int>(pageUsed.size()); ++p)
-        if (pageUsed[p] + h <= size) {
-          page = p;
-          break;
-        }
-      if (page < 0) {
-        page = static_cast<int>(pageUsed.size());
-        pageUsed.push_back(0);
-      }
-      shelves.push_back({page, pageUsed[page], h, w});
-      pageUsed[page] += h;
-      img.page = page;
-      img.x = pad;
-      img.y = shelves.back().y + pad;
+      atlas::ShelfPlacement at = packer.Place(img.width, img.height);
+      img.page = at.page;
+      img.x = at.x;
+      img.y = at.y;
     };
     for (Image& b : builtins_) place(b);
     // Tallest first keeps the shelves full; ties by name, so every build packs alike.
@@ -697,6 +516,7 @@ class AtlasBuilder {
     std::stable_sort(order.begin(), order.end(),
                      [](const Image* a, const Image* b) { return a->height > b->height; });
     for (Image* i : order) place(*i);
+    const std::vector<int>& pageUsed = packer.PageHeights();
 
     atlas_.pages_.resize(pageUsed.size());
     std::vector<std::vector<const Image*>> onPage(pageUsed.size());
@@ -819,50 +639,5 @@ const Sprite* TextureAtlas::Get(std::string_view name) const {
 const Sprite& TextureAtlas::Placeholder(bool canvasUnits) const {
   return canvasUnits ? *placeholderCanvas_ : *placeholder_;
 }
-
-namespace {
-float g_quality = 1.f;
-std::optional<fs::path> g_cacheFolder;
-std::unique_ptr<TextureAtlas>& SharedAtlas() {
-  static std::unique_ptr<TextureAtlas> atlas;
-  return atlas;
-}
-}  // namespace
-
-namespace Sprites {
-
-const TextureAtlas& Atlas() {
-  auto& atlas = SharedAtlas();
-  if (!atlas) {
-    AtlasOptions o;
-    o.root = AssetPath("sprites");
-    o.quality = g_quality;
-    o.cacheFolder = g_cacheFolder ? *g_cacheFolder : atlas::DefaultCacheFolder();
-    atlas = TextureAtlas::Build(o);
-  }
-  return *atlas;
-}
-
-const Sprite* Get(std::string_view name) {
-  return Atlas().Get(name);
-}
-const Sprite* Find(std::string_view name) {
-  return Atlas().Find(name);
-}
-const Sprite& White() {
-  return Atlas().White();
-}
-
-void SetQuality(float quality) {
-  if (SharedAtlas() && quality != g_quality)
-    LogWarning("Sprite quality changed after the atlas was built; it applies on the next start.");
-  g_quality = quality;
-}
-
-void SetCacheFolder(const fs::path& folder) {
-  g_cacheFolder = folder;
-}
-
-}  // namespace Sprites
 
 }  // namespace engine

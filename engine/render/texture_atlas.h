@@ -12,8 +12,8 @@
 // Build rasterises on a few threads at once, all joined before it returns, and the result does
 // not depend on how many. A big drawing of many shapes is rasterised as bands of rows; along
 // its anti-aliased edges a band can differ from a whole-file raster by a few levels.
-// A built atlas can be kept in a cache folder, keyed by the bytes of every file and the
-// settings, so a start with unchanged art only reads the pages back.
+// A built atlas can be kept in a store (atlas_cache.h has the folder one), keyed by the bytes
+// of every file and the settings, so a start with unchanged art only reads the pages back.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -26,6 +26,8 @@
 
 namespace engine {
 
+class AtlasStore;
+
 struct AtlasOptions {
   std::filesystem::path root;  // the sprite folder
   float quality = 1.f;         // raster scale over the art's declared size
@@ -33,8 +35,8 @@ struct AtlasOptions {
   int padding = 2;  // between sprites; the outermost pixels are repeated into it
   float worldPixelsPerUnit = 100.f;
   std::vector<std::string> canvasFolders = {"ui", "branding"};
-  // Where built atlases are kept between starts; empty for none.
-  std::filesystem::path cacheFolder;
+  // Where built atlases are kept between starts; null for nowhere.
+  std::shared_ptr<AtlasStore> cache;
   // Threads for the raster work, the caller's included: 0 picks a few from the machine,
   // 1 builds on the calling thread alone.
   int threads = 0;
@@ -57,6 +59,31 @@ struct AtlasBuildStats {
   bool fromCache = false;
   bool cacheWritten = false;
   double readMs = 0, rasterMs = 0, packMs = 0, cacheMs = 0, totalMs = 0;
+};
+
+class TextureAtlas;
+
+// A built atlas as a store hands it back.
+struct StoredAtlas {
+  std::vector<AtlasPage> pages;
+  std::vector<Sprite> sprites;  // the built-in ones among them
+  std::vector<std::string> problems;
+};
+
+// Keeps built atlases between starts under the key the build makes of everything that shapes
+// them. Called on the building thread; `threads` is what the build may use.
+class AtlasStore {
+ public:
+  virtual ~AtlasStore() = default;
+  // False when there is no usable entry, with the reason in `why` (empty when there simply
+  // is none yet).
+  virtual bool Load(const std::string& key, int pageSize, int threads, StoredAtlas& out,
+                    std::string* why) = 0;
+  // False, with the reason, when the atlas could not be kept.
+  virtual bool Store(const std::string& key, const TextureAtlas& atlas, int threads,
+                     std::string* why) = 0;
+  // Where the entries are, for messages.
+  virtual std::string Where() const = 0;
 };
 
 class TextureAtlas {
@@ -97,20 +124,5 @@ class TextureAtlas {
   AtlasBuildStats stats_;
   mutable std::vector<std::string> warned_;
 };
-
-// The process-wide atlas over AssetPath("sprites"), built on first use and shared by every
-// runtime (tests build many runtimes; the art is rasterised once).
-namespace Sprites {
-const TextureAtlas& Atlas();
-const Sprite* Get(std::string_view name);   // placeholder when missing
-const Sprite* Find(std::string_view name);  // null when missing
-const Sprite& White();
-// Before the first use: the raster scale of every sprite (the quality setting).
-void SetQuality(float quality);
-// Before the first use: where the built atlas is kept between starts (empty for nowhere).
-// Until set, the per-user cache folder (STOKER_ATLAS_CACHE, "off" for none; else the XDG
-// cache folder).
-void SetCacheFolder(const std::filesystem::path& folder);
-}  // namespace Sprites
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/asset_path.h"
 #include "engine/core/random.h"
-#include "engine/render/asset_path.h"
 #include "engine/time/time.h"
 #include "game/frame/asset_controller.h"
 #include "game/frame/save_game_controller.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/render/state_dump.h"
+#include "engine/inspect/state_dump.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/frame/asset_controller.h"
 
+#include "engine/core/asset_path.h"
 #include "engine/core/runtime.h"
-#include "engine/render/asset_path.h"
 #include "game/debug/debug.h"
 
 namespace game {

@@ -8,10 +8,10 @@
 #include <span>
 #include <variant>
 
+#include "engine/core/asset_path.h"
 #include "engine/crypto/base64.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
-#include "engine/render/asset_path.h"
 #include "game/debug/debug.h"
 #include "game/util/string_extension.h"
 

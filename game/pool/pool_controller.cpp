@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/render/particle_system.h"
+#include "engine/particles/particle_system.h"
 #include "game/debug/debug.h"
 
 namespace game {

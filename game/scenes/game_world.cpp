@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/particles/particle_effects.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/physics.h"
-#include "engine/render/animation_library.h"
-#include "engine/render/animator.h"
 #include "engine/render/camera.h"
-#include "engine/render/particle_effects.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/audio/audio_controller.h"
 #include "game/frame/asset_controller.h"

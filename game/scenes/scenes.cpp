@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/render/particle_system.h"
+#include "engine/particles/particle_system.h"
 #include "game/debug/debug.h"
 #include "game/frame/asset_controller.h"
 #include "game/frame/save_game_controller.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/physics/physics.h"
-#include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"

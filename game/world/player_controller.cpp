@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/render/animator.h"
 #include "engine/time/time.h"
 #include "game/audio/audio_controller.h"
 #include "game/input/joystick_controller.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/particles/particle_system.h"
 #include "engine/physics/physics.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
 #include "engine/ui/slider.h"

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/core/app_identity.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -134,11 +136,51 @@ TEST_F(AppServicesTest, ResetRestoresEveryDefault) {
   EXPECT_FALSE(IsEditor());
   EXPECT_EQ(AppVersion(), buildVersion);
   EXPECT_EQ(AppVersion(), STOKER_VERSION);
-  EXPECT_EQ(ProductName(), "Stoker");
   EXPECT_EQ(TargetFrameRate(), -1);
   EXPECT_EQ(VSyncCount(), 1);
   EXPECT_TRUE(MultiTouchEnabled());
   EXPECT_FALSE(QuitRequested());
+}
+
+TEST_F(AppServicesTest, TheSystemOpenerAndMotorServeUnlessATestOneIsSet) {
+  std::vector<std::string> system;
+  int rumbles = 0;
+  SetSystemUrlOpener([&](const std::string& url) {
+    system.push_back(url);
+    return true;
+  });
+  SetSystemVibrator([&] { ++rumbles; });
+  EXPECT_TRUE(OpenUrl("https://example.com/a"));
+  EXPECT_TRUE(system.empty()) << "the test's recorder comes first";
+  ResetAppServices();
+  EXPECT_TRUE(OpenUrl("https://example.com/b"));
+  Vibrate();
+  EXPECT_EQ(system, std::vector<std::string>{"https://example.com/b"});
+  EXPECT_EQ(rumbles, 1);
+
+  SetSystemUrlOpener({});
+  SetSystemVibrator({});
+  EXPECT_FALSE(OpenUrl("https://example.com/c")) << "no backend, nothing opens";
+  Vibrate();
+  EXPECT_EQ(rumbles, 1);
+}
+
+TEST(AppIdentityTest, TheProductAndTheEnvironmentComeFromTheApp) {
+  const AppIdentity before = CurrentAppIdentity();
+  AppIdentity id;
+  id.product = "Tender";
+  id.environmentPrefix = "TENDER_TEST";
+  SetAppIdentity(id);
+  EXPECT_EQ(ProductName(), "Tender");
+  setenv("TENDER_TEST_THING", "x", 1);
+  ASSERT_NE(AppEnvironment("THING"), nullptr);
+  EXPECT_STREQ(AppEnvironment("THING"), "x");
+  EXPECT_EQ(AppEnvironment("OTHER"), nullptr);
+  id.environmentPrefix.clear();
+  SetAppIdentity(id);
+  EXPECT_EQ(AppEnvironment("THING"), nullptr) << "no prefix, no variables";
+  unsetenv("TENDER_TEST_THING");
+  SetAppIdentity(before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/inspect/tree_dump.h"
 #include "render_fixture.h"
 
 namespace engine::test {
@@ -31,6 +32,27 @@ TEST_F(SpriteRendererTest, HigherSortingOrderDrawsOnTopWhateverTheCreationOrder)
     runtime.DestroyImmediate(first->gameObject());
     runtime.DestroyImmediate(second->gameObject());
   }
+}
+
+TEST_F(SpriteRendererTest, TheTreeDumpShowsSpritesAndCameras) {
+  SpriteRenderer* r = Place(Solid(kRed), {0, 0}, 7);
+  r->SetFlipX(true);
+  r->gameObject()->AddComponent<SpriteRenderer>();  // nothing to draw
+  const nlohmann::json object = TreeDump::DumpObject(*r->gameObject());
+  std::vector<nlohmann::json> sprites;
+  for (const nlohmann::json& c : object["components"])
+    if (c.contains("sortingOrder")) sprites.push_back(c);
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0]["sortingOrder"], 7);
+  EXPECT_EQ(sprites[0]["flipX"], true);
+  EXPECT_EQ(sprites[1]["sprite"], "");
+  EXPECT_FALSE(sprites[1].contains("flipX"));
+  nlohmann::json scene = TreeDump::DumpScene(runtime);
+  bool mainCamera = false;
+  for (const nlohmann::json& root : scene["roots"])
+    for (const nlohmann::json& c : root["components"])
+      if (c.contains("orthographicSize")) mainCamera = c["main"];
+  EXPECT_TRUE(mainCamera);
 }
 
 TEST_F(SpriteRendererTest, EqualOrdersDrawInEnableOrder) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/atlas_cache.h"
 
 namespace engine {
 namespace {
@@ -67,7 +68,7 @@ class TextureAtlasTest : public ::testing::Test {
     AtlasOptions o;
     o.root = root;
     o.threads = threads;
-    o.cacheFolder = cache;
+    o.cache = atlas::FolderCache(cache);
     o.quality = quality;
     o.padding = padding;
     return TextureAtlas::Build(o);

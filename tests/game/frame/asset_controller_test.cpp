@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/asset_path.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/render/asset_path.h"
 #include "game/frame/asset_controller.h"
 #include "game/frame/data_assets.h"
 #include "tests/game/frame/temp_folder.h"

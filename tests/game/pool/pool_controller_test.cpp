@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/particle_system.h"
+#include "engine/particles/particle_system.h"
 
 using namespace engine;
 using game::PoolController;

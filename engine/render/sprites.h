@@ -1,0 +1,24 @@
+#pragma once
+// The process-wide sprite atlas: the app's art, built once and kept in the per-user cache.
+#include <filesystem>
+#include <string_view>
+
+#include "engine/render/texture_atlas.h"
+
+namespace engine {
+
+// The process-wide atlas over AssetPath("sprites"), built on first use and shared by every
+// runtime (tests build many runtimes; the art is rasterised once).
+namespace Sprites {
+const TextureAtlas& Atlas();
+const Sprite* Get(std::string_view name);   // placeholder when missing
+const Sprite* Find(std::string_view name);  // null when missing
+const Sprite& White();
+// Before the first use: the raster scale of every sprite (the quality setting).
+void SetQuality(float quality);
+// Before the first use: where the built atlas is kept between starts (empty for nowhere).
+// Until set, the per-user cache folder (atlas::DefaultCacheFolder()).
+void SetCacheFolder(const std::filesystem::path& folder);
+}  // namespace Sprites
+
+}  // namespace engine
