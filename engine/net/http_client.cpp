@@ -252,6 +252,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(HttpRequest::Kind kind, std::stri
 #endif
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
   // Decoded sizes pass through OnBody, so the cap also holds for compressed bodies.
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, STOKER_PRODUCT_NAME "/" STOKER_VERSION);

@@ -25,6 +25,7 @@ struct HttpOptions {
   int maxImageWidth = 4096;
   int maxImageHeight = 4096;
   long maxRedirects = 5;
+  std::string caFile;
 };
 
 enum class HttpOutcome {
