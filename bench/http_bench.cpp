@@ -30,7 +30,7 @@ using engine::HttpClient;
 using engine::HttpOptions;
 using engine::HttpOutcome;
 using engine::HttpRequest;
-using engine::testing::LocalServer;
+using engine::test_support::LocalServer;
 
 void PutBE32(std::string& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
@@ -76,7 +76,7 @@ struct Servers {
 
   Servers() {
     png = BigPng(4096, 4096);
-    bomb = engine::testing::Gzip(std::string(64u << 20, '\0'));
+    bomb = engine::test_support::Gzip(std::string(64u << 20, '\0'));
     plain.Add("/big.png", [this] { return LocalServer::Response(200, png, "image/png"); });
     plain.Add("/bomb", [this] {
       return LocalServer::Response(200, bomb, "text/plain", "Content-Encoding: gzip\r\n");

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-namespace engine::testing {
+namespace engine::test_support {
 
 // Gzip of `data` at the strongest setting (a run of zeros shrinks about a thousand times).
 inline std::string Gzip(std::string_view data) {
@@ -279,4 +279,4 @@ class LocalServer {
   std::atomic<int> requests_{0};
 };
 
-}  // namespace engine::testing
+}  // namespace engine::test_support
