@@ -158,8 +158,8 @@ void RunCase(benchmark::State& state, int clientCount, const std::string& url, b
         return;
       }
   }
-  state.counters["max_poll_ms"] = longest.pollMs;
-  state.counters["max_get_ms"] = longest.getMs;
+  state.counters["max_poll_us"] = longest.pollMs * 1000;
+  state.counters["max_get_us"] = longest.getMs * 1000;
   state.counters["polls"] = longest.polls;
 }
 
@@ -172,9 +172,15 @@ BENCHMARK(BM_BigImage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_TlsHandshakes(benchmark::State& state) {
   HttpOptions o;
   o.caFile = Local().caBundle;
-  RunCase(state, 8, Local().tls.Url("/ad"), false, HttpOutcome::Success, o);
+  RunCase(state, static_cast<int>(state.range(0)), Local().tls.Url("/ad"), false,
+          HttpOutcome::Success, o);
 }
-BENCHMARK(BM_TlsHandshakes)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TlsHandshakes)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_GzipBomb(benchmark::State& state) {
   RunCase(state, 1, Local().plain.Url("/bomb"), false, HttpOutcome::TooLarge);

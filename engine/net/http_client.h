@@ -34,7 +34,8 @@ struct HttpOptions {
   int maxImageHeight = 4096;
   long maxRedirects = 5;
   std::string userAgent;
-  // A PEM bundle trusted in place of the system's (a local test server's certificate).
+  // The PEM bundle of trusted CA certificates; empty: the system's bundle file (read once
+  // for the whole process, without the loose certificate folder beside it).
   std::string caFile;
 };
 

@@ -144,7 +144,10 @@ void HttpTransport::Begin(std::shared_ptr<HttpJob> job) {
   if (!o.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075700
   // The CA bundle is read once and kept in the multi handle for every later handshake.
+  // curl caches only a store read from one file, so the certificate folder that some
+  // builds add by default is left out: the system's bundle file holds the same roots.
   curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 24L * 60 * 60);
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
 #endif
   if (share_) curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(share_));
   // Decoded sizes pass through OnBody, so the cap also holds for compressed bodies.
