@@ -301,7 +301,7 @@ void HttpTransport::DecodeLoop() {
     {
       std::unique_lock lock(mutex_);
       decodeWanted_.wait(lock, [this] { return stop_ || !toDecode_.empty(); });
-      if (stop_) return;
+      if (stop_) break;
       job = std::move(toDecode_.front());
       toDecode_.pop_front();
     }
@@ -320,6 +320,7 @@ void HttpTransport::DecodeLoop() {
     }
     Deliver(job);
   }
+  EndImageDecodingOnThisThread();
 }
 
 }  // namespace engine

@@ -88,6 +88,10 @@ void PrepareImageDecoding() {
   std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
+void EndImageDecodingOnThisThread() {
+  SDL_TLSCleanup();
+}
+
 bool DecodeImage(std::string_view data, int maxWidth, int maxHeight, RgbaImage& out,
                  std::string& error) {
   out = {};

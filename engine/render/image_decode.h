@@ -30,6 +30,10 @@ bool PeekImageSize(std::string_view data, int& width, int& height);
 // Main thread; cheap after the first call.
 void PrepareImageDecoding();
 
+// Frees what decoding kept for the calling thread (SDL's per-thread error text). A thread
+// other than the main one calls it before it ends.
+void EndImageDecodingOnThisThread();
+
 // Decodes a PNG or JPEG of at most maxWidth x maxHeight pixels into `out`. Any other file,
 // a damaged one or a bigger picture gives false, `out` empty and the reason in `error`.
 bool DecodeImage(std::string_view data, int maxWidth, int maxHeight, RgbaImage& out,
