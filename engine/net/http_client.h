@@ -1,19 +1,27 @@
 #pragma once
-// HTTP GET for text and images on libcurl's multi interface. Get() only queues a transfer;
-// Poll(), called once per frame, moves every transfer on without waiting for the network
-// (DNS runs on curl's resolver thread, sockets are non-blocking) and completes the finished
-// ones. Everything else happens on the main thread.
+// HTTP GET for text and images on libcurl. Get() only queues a request; Poll(), called once
+// per frame, hands over the requests that finished since the last poll. Neither waits on the
+// network nor on a decoder: every transfer runs on one network thread that all clients in
+// the process share (one connection cache, one TLS session cache, the CA certificates read
+// once), and pictures are decoded on a thread of their own, so a big one never holds up a
+// transfer. A request changes only inside its client's Poll(), so it can be read between
+// polls without locks. Clients, requests and Poll() belong to the main thread.
 //
-// Limits on every request: connect and total time-outs, a cap on the response body, TLS
-// peer and host verification, redirects only to http and https, and for images a cap on
-// width and height checked before decoding.
+// Limits on every request: connect and total time-outs (the total covers redirects), a cap
+// on the response body that also holds after decompression, TLS peer and host verification,
+// at most maxRedirects redirects, each to http or https and never from https down to http,
+// and for pictures a cap on width and height checked before decoding.
+//
+// The client sends the User-Agent of its options or, when that is empty, the process-wide
+// one set with SetDefaultUserAgent(); when both are empty it sends none.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-struct SDL_Surface;
+#include "engine/render/image_decode.h"
 
 namespace engine {
 
@@ -25,26 +33,29 @@ struct HttpOptions {
   int maxImageWidth = 4096;
   int maxImageHeight = 4096;
   long maxRedirects = 5;
+  std::string userAgent;
+  // The PEM bundle of trusted CA certificates; empty: the system's bundle file (read once
+  // for the whole process, without the loose certificate folder beside it).
+  std::string caFile;
 };
 
 enum class HttpOutcome {
   Pending,
-  Success,       // a response arrived with a status below 400 (and for images, it decoded)
-  NetworkError,  // no usable response: refused link, connect failure, time-out, TLS, redirect
+  Success,       // a 2xx response (for a picture request, it decoded)
+  NetworkError,  // no usable response: refused link, connect failure, time-out, TLS, or a
+                 // redirect that is not followed (too many, to another scheme, https to http)
   TooLarge,      // the body passed the size cap and the transfer was aborted
-  HttpError,     // a response with status 400 or above
-  BadImage,      // an image request whose body is not a PNG or JPEG within the limits
+  HttpError,     // a final status of 300 or above: an error, or a redirect without a Location
+  BadImage,      // a picture request whose body is not a PNG or JPEG within the limits
   Cancelled,     // Cancel(), nobody holds the request any more, or the client closed
 };
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const;
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 class HttpRequest {
  public:
-  enum class Kind { Text, Image };
+  // Text: the body as it came. Image: a decoded picture, or BadImage. Page: as a web view
+  // shows a page: a PNG or JPEG body within the limits comes decoded, anything else (or a
+  // picture that does not decode) as text.
+  enum class Kind { Text, Image, Page };
 
   HttpRequest(Kind kind, std::string url) : kind_(kind), url_(std::move(url)) {}
   HttpRequest(const HttpRequest&) = delete;
@@ -62,15 +73,16 @@ class HttpRequest {
   bool IsHttpError() const { return outcome_ == HttpOutcome::HttpError; }
   // The final response's status, 0 before or without one.
   long ResponseCode() const { return responseCode_; }
-  // The body received so far. An image request drops it once the image is decoded.
+  // The body, once done; empty when it was decoded into a picture.
   const std::string& Text() const { return body_; }
   // Why the request failed, empty on success.
   const std::string& Error() const { return error_; }
 
-  // The decoded image in RGBA32 (successful image requests only), owned by the request.
-  SDL_Surface* Surface() const { return surface_.get(); }
-  // Hands the image over, e.g. to make a texture of it.
-  SurfacePtr TakeSurface() { return std::move(surface_); }
+  // The decoded picture (successful image requests, and page requests that were pictures).
+  bool HasImage() const { return !image_.Empty(); }
+  const RgbaImage& Image() const { return image_; }
+  // Hands the picture over, e.g. to make a texture of it; the request keeps none.
+  RgbaImage TakeImage() { return std::exchange(image_, {}); }
 
   // Stops a pending transfer at the next Poll(); it then ends as Cancelled.
   void Cancel() { cancelRequested_ = true; }
@@ -85,14 +97,19 @@ class HttpRequest {
   long responseCode_ = 0;
   std::string body_;
   std::string error_;
-  SurfacePtr surface_;
+  RgbaImage image_;
   bool cancelRequested_ = false;
 };
+
+struct HttpJob;
+struct HttpInbox;
+class HttpTransport;
 
 class HttpClient {
  public:
   explicit HttpClient(HttpOptions options = {});
-  // Transfers still running end as Cancelled.
+  // Requests still pending end as Cancelled. The last client in the process also stops the
+  // network and decoder threads, waiting for a picture being decoded.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -100,28 +117,32 @@ class HttpClient {
   // A request that is not an http or https link comes back already failed.
   std::shared_ptr<HttpRequest> Get(std::string_view url);
   std::shared_ptr<HttpRequest> GetImage(std::string_view url);
+  std::shared_ptr<HttpRequest> GetPage(std::string_view url);
 
-  // Never waits: advances all transfers and completes those that finished.
+  // Never waits: drops cancelled and abandoned requests and completes those that finished.
   void Poll();
 
-  std::size_t PendingCount() const { return transfers_.size(); }
+  std::size_t PendingCount() const { return pending_.size(); }
   const HttpOptions& Options() const { return options_; }
   // Applies to requests made from now on.
   void SetOptions(const HttpOptions& options) { options_ = options; }
 
+  // The User-Agent of clients whose options name none (the app sets the product's own).
+  static void SetDefaultUserAgent(std::string userAgent);
+  static const std::string& DefaultUserAgent();
+
  private:
-  struct Transfer;
+  struct Pending {
+    std::shared_ptr<HttpRequest> request;
+    std::shared_ptr<HttpJob> job;
+  };
   std::shared_ptr<HttpRequest> Start(HttpRequest::Kind kind, std::string_view url);
-  void Complete(Transfer& transfer, int curlResult);
-  void Remove(Transfer& transfer);
-  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
 
   HttpOptions options_;
-  void* multi_ = nullptr;  // CURLM*, kept out of the header
-  std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::shared_ptr<HttpTransport> transport_;
+  std::shared_ptr<HttpInbox> inbox_;
+  std::vector<Pending> pending_;
+  std::vector<std::shared_ptr<HttpJob>> arrived_;  // reused between polls
 };
-
-// Reads width and height from a PNG or JPEG header without decoding; false for anything else.
-bool PeekImageSize(std::string_view data, int& width, int& height);
 
 }  // namespace engine

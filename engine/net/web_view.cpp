@@ -1,8 +1,5 @@
 #include "engine/net/web_view.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -17,22 +14,6 @@ namespace {
 
 Quad Corners(const Rect& r) {
   return {Vec2{r.x, r.y}, Vec2{r.x, r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.y}};
-}
-
-// A picture that came as the page itself (a text request), held to the limits the HTTP
-// client puts on its image requests.
-SurfacePtr DecodePicture(const std::string& bytes, const HttpOptions& limits) {
-  int w = 0, h = 0;
-  if (!PeekImageSize(bytes, w, h) || w <= 0 || h <= 0 || w > limits.maxImageWidth ||
-      h > limits.maxImageHeight)
-    return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
-  if (!decoded) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  return SurfacePtr(rgba);
 }
 
 // For log lines: the scheme of a refused link, not the link (it may be a whole script).
@@ -69,7 +50,7 @@ void WebView::LoadUrl(std::string_view url) {
     step_ = Step::FailPending;
     return;
   }
-  page_ = http_.Get(url_);
+  page_ = http_.GetPage(url_);
   step_ = Step::StartPending;
 }
 
@@ -129,15 +110,10 @@ void WebView::Update() {
     OnPicture(*picture_);
     return;
   }
-  if (pending_ && painterOwner_) {
-    SDL_Surface* s = pending_.get();
-    texture_ = painterOwner_->CreateTexture(s->w, s->h);
-    if (texture_ != kNoTexture) {
-      SDL_LockSurface(s);
-      painterOwner_->UpdateTexture(texture_, 0, 0, s->w, s->h, s->pixels, s->pitch);
-      SDL_UnlockSurface(s);
-    }
-    pending_.reset();
+  if (!pending_.Empty() && painterOwner_) {
+    texture_ =
+        painterOwner_->CreateTexture(pending_.width, pending_.height, pending_.pixels.data());
+    pending_ = {};
   }
   TakeTaps();
 }
@@ -148,9 +124,9 @@ void WebView::OnPage(HttpRequest& page) {
     Fail(page.Error().empty() ? std::string("no response") : page.Error());
     return;
   }
-  const std::string& body = page.Text();
-  if (SurfacePtr picture = DecodePicture(body, http_.Options())) {
-    TakeImage(picture.release());
+  // A picture as the page itself comes decoded (off the main thread, like any other).
+  if (page.Succeeded() && page.HasImage()) {
+    TakeImage(page.TakeImage());
     imageUrl_ = url_;
     tapTarget_ = url_;
     Finish();
@@ -158,7 +134,7 @@ void WebView::OnPage(HttpRequest& page) {
   }
   // Anything else is read as HTML; a page with neither picture nor link shows the
   // background and taps through to its own address.
-  HtmlPageRefs refs = ScanHtmlPage(body);
+  HtmlPageRefs refs = ScanHtmlPage(page.Text());
   tapTarget_ = refs.hasLink ? ResolveUrl(url_, refs.linkHref) : url_;
   if (refs.hasImage) {
     std::string src = ResolveUrl(url_, refs.imageSrc);
@@ -175,8 +151,8 @@ void WebView::OnPage(HttpRequest& page) {
 }
 
 void WebView::OnPicture(HttpRequest& picture) {
-  if (picture.Succeeded() && picture.Surface())
-    TakeImage(picture.TakeSurface().release());
+  if (picture.Succeeded() && picture.HasImage())
+    TakeImage(picture.TakeImage());
   else
     LogWarning("Web view: the page's picture did not load: " + picture.Error());
   Finish();
@@ -205,20 +181,18 @@ void WebView::Fail(std::string error) {
   }
 }
 
-bool WebView::TakeImage(SDL_Surface* surface) {
+void WebView::TakeImage(RgbaImage image) {
   DropImage();
-  if (!surface) return false;
-  pending_.reset(surface);
-  imageWidth_ = surface->w;
-  imageHeight_ = surface->h;
-  return true;
+  imageWidth_ = image.width;
+  imageHeight_ = image.height;
+  pending_ = std::move(image);
 }
 
 void WebView::DropImage() {
   if (texture_ != kNoTexture && painterOwner_ && RenderSystem::Current() == painterOwner_)
     painterOwner_->DestroyTexture(texture_);
   texture_ = kNoTexture;
-  pending_.reset();
+  pending_ = {};
   imageWidth_ = imageHeight_ = 0;
 }
 

@@ -15,7 +15,9 @@
 //     taps, but a load in progress carries on, so a page loaded while hidden is ready when
 //     the view is shown.
 // The owner calls Update() once per frame (it polls the load, takes taps and uploads the
-// picture) and SetScreenRect() whenever its UI rect moves. The view draws through the
+// picture) and SetScreenRect() whenever its UI rect moves. The view's own HttpClient holds
+// its limits and loads; the transfers, their caches and the decoding of pictures are shared
+// with every other client and happen off the main thread. The view draws through the
 // renderer's "on top" UI layer, as a native web view sits over the game's own drawing.
 // Events are called from Update(), never from inside LoadUrl. Main thread only.
 #include <functional>
@@ -115,7 +117,7 @@ class WebView {
   void OnPicture(HttpRequest& picture);
   void Finish();
   void Fail(std::string error);
-  bool TakeImage(SDL_Surface* surface);
+  void TakeImage(RgbaImage image);
   void DropImage();
   void TakeTaps();
   void EnsurePainter();
@@ -134,7 +136,7 @@ class WebView {
   long status_ = 0;
 
   // The picture: pixels until the renderer has them, then a texture.
-  SurfacePtr pending_;
+  RgbaImage pending_;
   int imageWidth_ = 0, imageHeight_ = 0;
   TextureId texture_ = kNoTexture;
 

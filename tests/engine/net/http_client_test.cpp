@@ -2,156 +2,25 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <random>
-#include <sstream>
 #include <thread>
 #include <vector>
+
+#include "tests/engine/net/local_server.h"
 
 namespace engine {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A tiny HTTP/1.0 server on 127.0.0.1 with one thread per connection. Routes answer with a
-// whole raw response; "held" routes wait for the test to open the gate (or for shutdown),
-// each wait bounded so a broken test cannot hang the suite.
-class LocalServer {
- public:
-  using Route = std::function<std::string()>;
-
-  LocalServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener_, 16) != 0) {
-      ADD_FAILURE() << "cannot listen on 127.0.0.1";
-      return;
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
-  }
-
-  ~LocalServer() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    if (acceptor_.joinable()) acceptor_.join();
-    for (auto& t : workers_) t.join();
-    ::close(listener_);
-  }
-
-  void Add(const std::string& path, Route route) { routes_[path] = std::move(route); }
-
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
-  // Blocks a route's answer until OpenGate(); gives up after a bound.
-  void WaitForGate() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, 10s, [this] { return gateOpen_ || stop_; });
-  }
-  void WaitForShutdown() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, 10s, [this] { return stop_; });
-  }
-  void OpenGate() {
-    {
-      std::lock_guard lock(mutex_);
-      gateOpen_ = true;
-    }
-    changed_.notify_all();
-  }
-  int RequestsSeen() const { return requests_.load(); }
-
- private:
-  void AcceptLoop() {
-    for (;;) {
-      {
-        std::lock_guard lock(mutex_);
-        if (stop_) return;
-      }
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      int fd = ::accept(listener_, nullptr, nullptr);
-      if (fd < 0) continue;
-      workers_.emplace_back([this, fd] { Serve(fd); });
-    }
-  }
-
-  void Serve(int fd) {
-    std::string request;
-    char buf[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) break;
-      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0) break;
-      request.append(buf, static_cast<std::size_t>(n));
-    }
-    ++requests_;
-    std::istringstream line(request);
-    std::string method, path;
-    line >> method >> path;
-    auto it = routes_.find(path);
-    std::string response =
-        it != routes_.end() ? it->second() : Response(404, "no route", "text/plain");
-    std::size_t sent = 0;
-    while (sent < response.size()) {
-      ssize_t n = ::send(fd, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;  // the client hung up, e.g. past its size cap
-      sent += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-  }
-
- public:
-  static std::string Response(int status, const std::string& body,
-                              const std::string& type = "text/plain",
-                              const std::string& extraHeaders = "", bool withLength = true) {
-    std::string r = "HTTP/1.0 " + std::to_string(status) + " X\r\nContent-Type: " + type +
-                    "\r\nConnection: close\r\n" + extraHeaders;
-    if (withLength) r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    return r + "\r\n" + body;
-  }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread acceptor_;
-  std::vector<std::thread> workers_;
-  std::map<std::string, Route> routes_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool gateOpen_ = false;
-  bool stop_ = false;
-  std::atomic<int> requests_{0};
-};
+using test_support::LocalServer;
 
 std::string EncodeImage(bool jpeg, int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -199,6 +68,30 @@ class HttpClientTest : public ::testing::Test {
     server_.Add("/to-file", [] {
       return S::Response(302, "", "text/plain", "Location: file:///etc/passwd\r\n");
     });
+    server_.Add("/no-location", [] { return S::Response(302, "moved, but where?"); });
+    server_.Add("/loop", [] { return S::Response(301, "", "text/plain", "Location: /loop\r\n"); });
+    server_.Add("/to-tls", [this] {
+      return S::Response(302, "", "text/plain", "Location: " + tls_.Url("/ok") + "\r\n");
+    });
+    tls_.Add("/ok", [] { return S::Response(200, "hello over tls"); });
+    tls_.Add("/to-tls", [this] {
+      return S::Response(307, "", "text/plain", "Location: " + tls_.Url("/ok") + "\r\n");
+    });
+    tls_.Add("/to-plain", [this] {
+      return S::Response(302, "", "text/plain", "Location: " + server_.Url("/ok") + "\r\n");
+    });
+    tls_.Add("/via-plain", [this] {
+      return S::Response(302, "", "text/plain", "Location: " + server_.Url("/to-tls") + "\r\n");
+    });
+    server_.Add("/gzipped", [] {
+      return S::Response(200, test_support::Gzip("hello, squeezed"), "text/plain",
+                         "Content-Encoding: gzip\r\n");
+    });
+    // About a kilobyte on the wire, sixteen times the cap once inflated.
+    server_.Add("/gzip-bomb", [] {
+      return S::Response(200, test_support::Gzip(std::string(16 * kCap, '\0')), "text/plain",
+                         "Content-Encoding: gzip\r\n");
+    });
     png_ = EncodeImage(false, 8, 4);
     jpeg_ = EncodeImage(true, 16, 8);
     server_.Add("/icon.png", [this] { return S::Response(200, png_, "image/png"); });
@@ -219,29 +112,44 @@ class HttpClientTest : public ::testing::Test {
       return S::Response(200, header + std::string(500, '\0'), "image/png");
     });
 
+    ASSERT_TRUE(server_.Ok());
+    ASSERT_TRUE(tls_.Ok());
+    client_ = std::make_unique<HttpClient>(Options());
+  }
+
+  HttpOptions Options() const {
     HttpOptions options;
     options.maxTextBytes = kCap;
     options.maxImageBytes = kCap;
-    client_ = std::make_unique<HttpClient>(options);
+    options.caFile = tls_.CaFile();
+    return options;
   }
 
   // Polls the way a frame loop does, a few milliseconds apart, within a generous bound.
-  bool PollUntilDone(const HttpRequest& request, int maxPolls = 2000) {
-    for (int i = 0; i < maxPolls && !request.IsDone(); ++i) {
-      client_->Poll();
+  bool PollUntilDone(const HttpRequest& request, HttpClient* client = nullptr) {
+    if (!client) client = client_.get();
+    for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
+      client->Poll();
       if (!request.IsDone()) std::this_thread::sleep_for(5ms);
     }
     return request.IsDone();
   }
 
-  std::shared_ptr<HttpRequest> Fetch(const std::string& path, bool image = false) {
-    auto r = image ? client_->GetImage(server_.Url(path)) : client_->Get(server_.Url(path));
-    EXPECT_TRUE(PollUntilDone(*r)) << path;
+  std::shared_ptr<HttpRequest> FetchUrl(const std::string& url,
+                                        HttpRequest::Kind kind = HttpRequest::Kind::Text) {
+    auto r = kind == HttpRequest::Kind::Image  ? client_->GetImage(url)
+             : kind == HttpRequest::Kind::Page ? client_->GetPage(url)
+                                               : client_->Get(url);
+    EXPECT_TRUE(PollUntilDone(*r)) << url;
     return r;
+  }
+  std::shared_ptr<HttpRequest> Fetch(const std::string& path, bool image = false) {
+    return FetchUrl(server_.Url(path), image ? HttpRequest::Kind::Image : HttpRequest::Kind::Text);
   }
 
   static constexpr std::size_t kCap = 64 * 1024;
   LocalServer server_;
+  LocalServer tls_{true};
   std::string png_, jpeg_;
   std::unique_ptr<HttpClient> client_;
 };
@@ -319,9 +227,10 @@ TEST_F(HttpClientTest, RefusedConnectionIsANetworkError) {
   EXPECT_FALSE(r->Error().empty());
 }
 
-TEST_F(HttpClientTest, BodyCapIsEnforcedWithOrWithoutADeclaredLength) {
+TEST_F(HttpClientTest, BodyCapIsEnforcedWithOrWithoutADeclaredLengthAndAfterInflating) {
   EXPECT_EQ(Fetch("/at-cap")->Text().size(), kCap);
-  for (const char* path : {"/big-declared", "/big-streamed"}) {
+  EXPECT_EQ(Fetch("/gzipped")->Text(), "hello, squeezed");
+  for (const char* path : {"/big-declared", "/big-streamed", "/gzip-bomb"}) {
     auto r = Fetch(path);
     EXPECT_EQ(r->Outcome(), HttpOutcome::TooLarge) << path;
     EXPECT_TRUE(r->IsNetworkError());
@@ -330,14 +239,73 @@ TEST_F(HttpClientTest, BodyCapIsEnforcedWithOrWithoutADeclaredLength) {
   }
 }
 
-TEST_F(HttpClientTest, RedirectsOnlyToWebLinks) {
-  auto ok = Fetch("/to-ok");
-  EXPECT_TRUE(ok->Succeeded());
-  EXPECT_EQ(ok->Text(), "hello, stoker");
-  for (const char* path : {"/to-ftp", "/to-file"}) {
-    auto r = Fetch(path);
-    EXPECT_EQ(r->Outcome(), HttpOutcome::NetworkError) << path;
+TEST_F(HttpClientTest, RedirectsStayOnWebLinksAndNeverLeaveTls) {
+  struct Case {
+    std::string url;
+    HttpOutcome outcome;
+    std::string text;  // the body, or a piece of the error
+  };
+  const Case cases[] = {
+      {server_.Url("/to-ok"), HttpOutcome::Success, "hello, stoker"},
+      {server_.Url("/to-tls"), HttpOutcome::Success, "hello over tls"},  // up to https
+      {tls_.Url("/to-tls"), HttpOutcome::Success, "hello over tls"},
+      {tls_.Url("/to-plain"), HttpOutcome::NetworkError, "https down to http"},
+      {tls_.Url("/via-plain"), HttpOutcome::NetworkError, "https down to http"},
+      {server_.Url("/to-ftp"), HttpOutcome::NetworkError, "ftp: link"},
+      {server_.Url("/to-file"), HttpOutcome::NetworkError, "file: link"},
+      {server_.Url("/loop"), HttpOutcome::NetworkError, "more than 5 redirects"},
+      {server_.Url("/no-location"), HttpOutcome::HttpError, "without a Location"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto r = FetchUrl(c.url);
+    EXPECT_EQ(r->Outcome(), c.outcome);
+    if (c.outcome == HttpOutcome::Success)
+      EXPECT_EQ(r->Text(), c.text);
+    else
+      EXPECT_NE(r->Error().find(c.text), std::string::npos) << r->Error();
   }
+  EXPECT_EQ(FetchUrl(server_.Url("/no-location"))->ResponseCode(), 302);
+}
+
+TEST_F(HttpClientTest, TlsPeersAreVerified) {
+  EXPECT_EQ(FetchUrl(tls_.Url("/ok"))->Text(), "hello over tls");
+  HttpOptions options = Options();
+  options.caFile.clear();  // the system's bundle does not know the test server
+  client_->SetOptions(options);
+  auto r = FetchUrl(tls_.Url("/ok"));
+  EXPECT_EQ(r->Outcome(), HttpOutcome::NetworkError);
+  EXPECT_TRUE(r->Text().empty());
+}
+
+TEST_F(HttpClientTest, UserAgentComesFromTheOptionsOrTheProcessDefault) {
+  struct Case {
+    const char* fromOptions;
+    const char* processDefault;
+    const char* sent;  // null: no User-Agent header at all
+  };
+  const Case cases[] = {
+      {"", "", nullptr},
+      {"", "Game/2.0", "Game/2.0"},
+      {"Banner/1.1", "Game/2.0", "Banner/1.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromOptions + std::string(" / ") + c.processDefault);
+    HttpOptions options = Options();
+    options.userAgent = c.fromOptions;
+    client_->SetOptions(options);
+    HttpClient::SetDefaultUserAgent(c.processDefault);
+    ASSERT_TRUE(Fetch("/ok")->Succeeded());
+    const std::string head = server_.Requests().back();
+    auto at = head.find("\r\nUser-Agent: ");
+    if (!c.sent) {
+      EXPECT_EQ(at, std::string::npos) << head;
+    } else {
+      ASSERT_NE(at, std::string::npos) << head;
+      EXPECT_EQ(head.substr(at + 14, head.find("\r\n", at + 2) - at - 14), c.sent);
+    }
+  }
+  HttpClient::SetDefaultUserAgent("");
 }
 
 TEST_F(HttpClientTest, NonWebLinksFailAtOnce) {
@@ -357,28 +325,27 @@ TEST_F(HttpClientTest, NonWebLinksFailAtOnce) {
   EXPECT_EQ(client_->PendingCount(), 0u);
 }
 
-TEST_F(HttpClientTest, ImagesDecodeToRgba32) {
+TEST_F(HttpClientTest, ImagesDecodeToRgba) {
   const std::tuple<const char*, int, int> cases[] = {{"/icon.png", 8, 4}, {"/icon.jpg", 16, 8}};
   for (auto [path, w, h] : cases) {
     auto r = Fetch(path, true);
     ASSERT_TRUE(r->Succeeded()) << path << ": " << r->Error();
-    SDL_Surface* s = r->Surface();
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->w, w);
-    EXPECT_EQ(s->h, h);
-    EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(r->HasImage());
+    EXPECT_EQ(r->Image().width, w);
+    EXPECT_EQ(r->Image().height, h);
+    EXPECT_EQ(r->Image().pixels.size(), static_cast<std::size_t>(w * h * 4));
     EXPECT_TRUE(r->Text().empty());
   }
   auto r = Fetch("/icon.png", true);
-  auto* px = static_cast<const std::uint8_t*>(r->Surface()->pixels);
+  const auto& px = r->Image().pixels;
   EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{10, 220, 30, 255}));
   EXPECT_EQ((std::vector<int>{px[4], px[5], px[6], px[7]}), (std::vector<int>{200, 30, 40, 255}));
-  SurfacePtr taken = r->TakeSurface();
-  EXPECT_NE(taken, nullptr);
-  EXPECT_EQ(r->Surface(), nullptr);
+  RgbaImage taken = r->TakeImage();
+  EXPECT_EQ(taken.width, 8);
+  EXPECT_FALSE(r->HasImage());
 }
 
-TEST_F(HttpClientTest, UnusableImagesFailWithoutASurface) {
+TEST_F(HttpClientTest, UnusableImagesFailWithoutAPicture) {
   const std::pair<const char*, HttpOutcome> cases[] = {
       {"/noise.png", HttpOutcome::BadImage}, {"/truncated.png", HttpOutcome::BadImage},
       {"/bomb.png", HttpOutcome::BadImage},  {"/ok", HttpOutcome::BadImage},
@@ -388,10 +355,34 @@ TEST_F(HttpClientTest, UnusableImagesFailWithoutASurface) {
     auto r = Fetch(path, true);
     EXPECT_EQ(r->Outcome(), outcome) << path << ": " << r->Error();
     EXPECT_TRUE(r->IsNetworkError() || r->IsHttpError()) << path;
-    EXPECT_EQ(r->Surface(), nullptr) << path;
+    EXPECT_FALSE(r->HasImage()) << path;
     EXPECT_FALSE(r->Error().empty()) << path;
   }
   EXPECT_NE(Fetch("/bomb.png", true)->Error().find("20000x20000"), std::string::npos);
+}
+
+// A page is whatever it turns out to be: a picture when it decodes as one, else its text.
+TEST_F(HttpClientTest, PagesComeAsAPictureOrAsText) {
+  struct Case {
+    const char* path;
+    bool picture;
+    bool textKept;
+  };
+  const Case cases[] = {
+      {"/icon.png", true, false},      {"/icon.jpg", true, false}, {"/ok", false, true},
+      {"/truncated.png", false, true},  // looks like a picture, does not decode
+      {"/bomb.png", false, true},       // above the size limit: never inflated
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = FetchUrl(server_.Url(c.path), HttpRequest::Kind::Page);
+    EXPECT_EQ(r->Outcome(), HttpOutcome::Success) << r->Error();
+    EXPECT_EQ(r->HasImage(), c.picture);
+    EXPECT_EQ(!r->Text().empty(), c.textKept);
+  }
+  auto missing = FetchUrl(server_.Url("/missing"), HttpRequest::Kind::Page);
+  EXPECT_EQ(missing->Outcome(), HttpOutcome::HttpError);
+  EXPECT_EQ(missing->Text(), "not here");
 }
 
 TEST_F(HttpClientTest, ImageSizeLimitIsSettable) {
@@ -417,6 +408,35 @@ TEST_F(HttpClientTest, CancelledAndAbandonedTransfersStop) {
   client_->Poll();
   client_.reset();
   EXPECT_EQ(pending->Outcome(), HttpOutcome::Cancelled);
+}
+
+// Clients share the transfer thread, yet each request arrives only through its own client's
+// Poll(), and closing one client leaves the others running.
+TEST_F(HttpClientTest, ClientsShareTheTransfersButKeepTheirOwnRequests) {
+  auto other = std::make_unique<HttpClient>(Options());
+  auto mine = client_->Get(server_.Url("/ok"));
+  auto theirs = other->Get(server_.Url("/missing"));
+  auto third = std::make_unique<HttpClient>(Options());
+  auto dropped = third->Get(server_.Url("/stall"));
+  third.reset();
+  EXPECT_EQ(dropped->Outcome(), HttpOutcome::Cancelled);
+
+  ASSERT_TRUE(PollUntilDone(*mine));
+  auto seenMissing = [&] {
+    auto seen = server_.Requests();
+    return std::any_of(seen.begin(), seen.end(),
+                       [](const std::string& r) { return r.starts_with("GET /missing "); });
+  };
+  for (int i = 0; i < 2000 && !seenMissing(); ++i) std::this_thread::sleep_for(1ms);
+  for (int i = 0; i < 50; ++i) {
+    client_->Poll();
+    EXPECT_FALSE(theirs->IsDone()) << "only its own client's Poll() completes it";
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(other->PendingCount(), 1u);
+  ASSERT_TRUE(PollUntilDone(*theirs, other.get()));
+  EXPECT_EQ(mine->Text(), "hello, stoker");
+  EXPECT_EQ(theirs->ResponseCode(), 404);
 }
 
 }  // namespace

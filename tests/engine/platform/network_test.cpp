@@ -5,7 +5,8 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -38,10 +39,21 @@ TEST(Network, ForcedOfflineWins) {
   EXPECT_FALSE(ForcedOffline());
 }
 
+// Numeric names resolve without the host's name files or a name server, yet take the same
+// path through the resolver and back to text as a host name does.
 TEST(Network, HostLookupGivesDottedIPv4Addresses) {
-  auto local = LookupIPv4Addresses("localhost");
-  EXPECT_NE(std::find(local.begin(), local.end(), "127.0.0.1"), local.end());
-  EXPECT_TRUE(LookupIPv4Addresses("").empty());
+  struct Case {
+    const char* name;
+    std::vector<std::string> addresses;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", {"127.0.0.1"}},
+      {"10.20.30.40", {"10.20.30.40"}},
+      {"127.1", {"127.0.0.1"}},  // the short form comes back dotted in full
+      {"::1", {}},               // IPv6 only
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LookupIPv4Addresses(c.name), c.addresses) << c.name;
   for (const auto& a : HostIPv4Addresses()) {
     in_addr parsed{};
     EXPECT_EQ(inet_pton(AF_INET, a.c_str(), &parsed), 1) << a;
