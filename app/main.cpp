@@ -6,11 +6,14 @@
 #include "app/run.h"
 #include "app/sprite_sheet.h"
 #include "engine/backend/display_probe.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/app.h"
 #include "game/scenes/game_systems.h"
 
 int main(int argc, char** argv) {
   engine::SetAppIdentity(game::GameIdentity());
   game::NameGameDataFiles();
+  engine::HttpClient::SetDefaultUserAgent(engine::ProductName() + "/" + STOKER_VERSION);
   app::ParseResult parsed = app::ParseCommandLine(argc, argv);
   if (parsed.exit) return parsed.exitCode;
   if (parsed.probeDisplay) {
