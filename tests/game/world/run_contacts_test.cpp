@@ -174,6 +174,25 @@ TEST_F(RunContactsTest, ThirdSwingHitKillsAndTheTutorialDropsNoGear) {
   EXPECT_EQ(pools->Pool(game::PoolType::Gear)->Container->ChildCount(), 2);  // none taken
 }
 
+TEST_F(RunContactsTest, KilledEnemiesDropGearsAtTheirChance) {
+  for (float chance : {0.f, 1.f}) {
+    SCOPED_TRACE(chance);
+    StartRun();
+    for (int i = 0; i < 5; ++i) {
+      engine::GameObject* o = pools->GetPooledObject(game::PoolType::RegularEnemy);
+      o->SetParent(worldRoot, true);
+      o->transform().SetPosition({static_cast<float>(i) - 2.f, -1.f, 0});  // in view
+      o->SetActive(true);
+      auto* enemy = o->GetComponent<game::Enemy>();
+      enemy->_gearDropChance = chance;
+      enemy->Setup(&trainObject->transform(), nullptr, 1.5f);
+      for (int hit = 0; hit < 3; ++hit) enemy->TakeDamage();
+    }
+    rt.Frame();
+    EXPECT_EQ(InPlay(game::PoolType::Gear), chance == 1.f ? 5 : 0);
+  }
+}
+
 TEST_F(RunContactsTest, BarrierLeavesPastFifteen) {
   StartRun();
   engine::GameObject* o = pools->GetPooledObject(game::PoolType::SmallBarrier);
