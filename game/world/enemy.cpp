@@ -79,8 +79,13 @@ void Enemy::SetFleeTarget(engine::Transform* target) {
 void Enemy::CheckForForcedReachedTarget() {
   if (!_steeringBehaviour) return;
   // Without a contact the stored point is the origin, which says nothing about the target.
+  // Fleeing still wins, as it wins over an arrival: a speedy one darts off when the stoker
+  // comes near.
+  const bool fleeing = _fleeTarget && _fleeSteeringBehaviour &&
+                       Vec3::Distance(transform().Position(), _fleeTarget->Position()) <=
+                           _fleeSteeringBehaviour->_fleeDistance;
   _steeringBehaviour->SetForcedReachedGoal(
-      touchingTarget_ &&
+      touchingTarget_ && !fleeing &&
       Vec3::Distance(transform().Position(), _lastTargetCollisionPosition) <= 1.5f);
 }
 

@@ -87,6 +87,32 @@ TEST_F(RunContactsTest, AnEnemyFromEverySpawnPointStrikesTheTrain) {
   }
 }
 
+TEST_F(RunContactsTest, TouchingTheTrainIsArrivingUnlessTheStokerIsNearEnoughToFleeFrom) {
+  struct Case {
+    const char* what;
+    Vec3 stoker;
+    bool arrived;
+  } cases[] = {
+      {"stoker far off", {0, -4, 0}, true},  // the idle stoker drifts 2 units toward +x
+      {"stoker within the flee distance", {-3.7f, 2.5f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRun();
+    playerObject->transform().SetPosition(c.stoker);
+    engine::GameObject* o = pools->GetPooledObject(game::PoolType::RegularEnemy);
+    o->SetParent(worldRoot, true);
+    o->transform().SetPosition({-3.2f, 1.f, 0});  // just short of the train's end
+    o->SetActive(true);
+    auto* enemy = o->GetComponent<game::Enemy>();
+    enemy->Setup(&trainObject->transform(), &playerObject->transform(), 1.5f);
+    o->GetComponent<game::FleeSteering>()->_fleeDistance = 5.f;
+    rt.RunSeconds(1.0);
+    EXPECT_EQ(enemy->SteeringBehaviour()->ForcedReachedGoal(), c.arrived);
+    EXPECT_EQ(enemy->SteeringBehaviour()->Velocity().Length() == 0.f, c.arrived);
+  }
+}
+
 TEST_F(RunContactsTest, AContinueTakenWhileCarryingLeavesTheStokerFreeToCarryAFreshPiece) {
   StartRun();
   TakeCoal(player->PlayerTransform().Position() + Vec3{0, 0.5f, 0});
