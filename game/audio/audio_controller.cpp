@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/time/time.h"
 #include "game/frame/asset_controller.h"
+#include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
 #include "game/ui/ui_controller.h"
 
@@ -28,6 +29,10 @@ void AudioController::Awake() {
   }
   instance_ = this;
   if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  // The game services sit below audio, so their click (RateGame) comes through this hook.
+  GameController::SetSoundEffectPlayer([](SoundEffectType type) {
+    if (AudioController* audio = AudioController::Instance()) audio->PlaySoundEffect(type);
+  });
   if (!_audioAsset)
     if (AssetController* assets = AssetController::Instance()) _audioAsset = &assets->AudioAsset();
   if (!_audioAsset) return;
@@ -46,7 +51,9 @@ void AudioController::Awake() {
 }
 
 void AudioController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (instance_ != this) return;
+  instance_ = nullptr;
+  GameController::SetSoundEffectPlayer({});
 }
 
 std::shared_ptr<engine::AudioClip> AudioController::Clip(const std::string& file) const {

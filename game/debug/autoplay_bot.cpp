@@ -1,9 +1,12 @@
 #include "game/debug/autoplay_bot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "game/pool/pool_controller.h"
@@ -36,6 +39,50 @@ void ForEachTaken(PoolType type, F&& f) {
   for (engine::GameObject* o : pool->PooledObjectList)
     if (o->ActiveInHierarchy() && o->Parent() != pool->Container) f(o);
 }
+
+// The train is a wall the stoker cannot cross. A straight line to the target that would meet
+// it goes round its nearer end instead: first to the corner on the stoker's side, then, once
+// past the end, to the corner on the target's side.
+struct TrainBox {
+  Vec2 centre;
+  Vec2 half;
+
+  // Whether the segment a→b passes through the box grown by margin (slab test).
+  bool Blocks(Vec2 a, Vec2 b, float margin) const {
+    Vec2 lo = centre - half - Vec2{margin, margin};
+    Vec2 hi = centre + half + Vec2{margin, margin};
+    float t0 = 0.f, t1 = 1.f;
+    const float from[2] = {a.x, a.y}, delta[2] = {b.x - a.x, b.y - a.y};
+    const float mins[2] = {lo.x, lo.y}, maxs[2] = {hi.x, hi.y};
+    for (int i = 0; i < 2; ++i) {
+      if (std::fabs(delta[i]) < 1e-6f) {
+        if (from[i] < mins[i] || from[i] > maxs[i]) return false;
+        continue;
+      }
+      float u0 = (mins[i] - from[i]) / delta[i], u1 = (maxs[i] - from[i]) / delta[i];
+      if (u0 > u1) std::swap(u0, u1);
+      t0 = std::max(t0, u0);
+      t1 = std::min(t1, u1);
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+
+  Vec2 Route(Vec2 me, Vec2 target) const {
+    if (!Blocks(me, target, 0.25f)) return target;
+    constexpr float kClear = 0.9f;
+    const float endX = half.x + kClear, sideY = half.y + kClear;
+    // The end that makes the shorter way round.
+    float right = Vec2::Distance(me, centre + Vec2{endX, 0.f}) +
+                  Vec2::Distance(centre + Vec2{endX, 0.f}, target);
+    float left = Vec2::Distance(me, centre - Vec2{endX, 0.f}) +
+                 Vec2::Distance(centre - Vec2{endX, 0.f}, target);
+    float x = centre.x + (right < left ? endX : -endX);
+    bool pastTheEnd = std::fabs(me.x - centre.x) > half.x + 0.5f;
+    float y = pastTheEnd ? target.y : me.y;
+    return {x, centre.y + (y < centre.y ? -sideY : sideY)};
+  }
+};
 
 bool OnScreen(Vec2 p) {
   engine::Camera* cam = engine::Camera::Main();
@@ -99,7 +146,12 @@ void AutoplayBot::Play() {
 
   const Vec2 me = player->PlayerTransform().Position();
   const Vec2 trainAt = train->TrainTransform().Position();
-  const Vec2 bucketAt = trainAt + Vec2{1.62f, 0.42f};
+  TrainBox box{trainAt, {2.4f, 0.75f}};
+  if (auto* shape = train->GetComponent<engine::BoxCollider2D>()) box.half = shape->size * 0.5f;
+  Bucket* bucket = train->gameObject()->GetComponentInChildren<Bucket>();
+  const Vec2 bucketAt =
+      bucket ? Vec2(bucket->transform().Position()) : trainAt + Vec2{1.62f, 0.42f};
+  bool deliver = false;
 
   // The nearest threat: enemies close to the stoker, then those closing on the train.
   Vec2 enemyAt{};
@@ -125,7 +177,10 @@ void AutoplayBot::Play() {
     target = enemyAt;
     wantSwing = Vec2::Distance(enemyAt, me) < 1.5f;
   } else if (player->HoldingCoal()) {
-    target = bucketAt + Vec2{0.f, 0.9f};  // walk over the bucket so the coal drops in
+    // Press against the train under (or over) the bucket: the coal, held in front, drops in.
+    deliver = true;
+    target = me.y < trainAt.y ? Vec2{bucketAt.x, trainAt.y - box.half.y + 0.2f}
+                              : Vec2{bucketAt.x, trainAt.y + box.half.y - 0.2f};
   } else {
     float best = std::numeric_limits<float>::max();
     Vec2 coalAt{};
@@ -151,6 +206,12 @@ void AutoplayBot::Play() {
     }
   }
 
+  if (!deliver) {
+    target = box.Route(me, target);
+  } else if (Vec2 side{bucketAt.x, target.y < trainAt.y ? target.y - 0.6f : target.y + 0.6f};
+             box.Blocks(me, side, 0.25f)) {
+    target = box.Route(me, side);  // round to the bucket's side first
+  }
   Vec2 d = target - me;
   float len = d.Length();
   Steer(len > 0.25f ? d / len : Vec2{});

@@ -67,6 +67,11 @@ float JoystickController::GetYAxis(int index) const {
   return ExtraSteering(index).y;
 }
 
+JoystickDirection JoystickController::GetJoystickDirection(int index) const {
+  JoystickSource* j = At(index);
+  return j ? j->GetJoystickDirection() : JoystickDirection::None;
+}
+
 void JoystickController::EnableJoystick(int index) {
   if (index == 0) enabled0_ = true;
   if (JoystickSource* j = At(index)) j->EnableJoystick();

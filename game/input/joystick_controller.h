@@ -11,6 +11,19 @@
 
 namespace game {
 
+// Where a pad kind of joystick points; analogue kinds always say None.
+enum class JoystickDirection {
+  None = 0,
+  Up = 1,
+  Down = 2,
+  Left = 3,
+  Right = 4,
+  DiagonalUpRight = 5,
+  DiagonalUpLeft = 6,
+  DiagonalDownRight = 7,
+  DiagonalDownLeft = 8,
+};
+
 // What every joystick kind answers; the on-screen joystick implements it.
 class JoystickSource {
  public:
@@ -18,6 +31,7 @@ class JoystickSource {
   virtual bool HasInput() const = 0;
   virtual float GetXAxis() const = 0;
   virtual float GetYAxis() const = 0;
+  virtual JoystickDirection GetJoystickDirection() const { return JoystickDirection::None; }
   virtual void EnableJoystick() = 0;
   virtual void DisableJoystick() = 0;
 };
@@ -41,6 +55,8 @@ class JoystickController : public engine::Component {
   bool HasInput(int joystickIndex = 0) const;
   float GetXAxis(int joystickIndex = 0) const;
   float GetYAxis(int joystickIndex = 0) const;
+  // The direction of that joystick's last frame; None for an index not in the active list.
+  JoystickDirection GetJoystickDirection(int joystickIndex = 0) const;
   void EnableJoystick(int joystickIndex = 0);
   void DisableJoystick(int joystickIndex = 0);
 

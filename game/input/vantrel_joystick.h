@@ -46,17 +46,7 @@ class VantrelJoystick : public engine::Component, public JoystickSource {
     DPadAndXpadBoundless = 11,
   };
 
-  enum class JoystickDirection {
-    None = 0,
-    Up = 1,
-    Down = 2,
-    Left = 3,
-    Right = 4,
-    DiagonalUpRight = 5,
-    DiagonalUpLeft = 6,
-    DiagonalDownRight = 7,
-    DiagonalDownLeft = 8,
-  };
+  using JoystickDirection = game::JoystickDirection;
 
   // --- designer settings (radii in canvas units) ---
   JoystickType _joystickType = JoystickType::Basic;
@@ -90,7 +80,7 @@ class VantrelJoystick : public engine::Component, public JoystickSource {
   void DisableJoystick() override;
 
   // The direction worked out in the last frame.
-  JoystickDirection GetJoystickDirection() const { return _joystickDirection; }
+  JoystickDirection GetJoystickDirection() const override { return _joystickDirection; }
   // Classifies the current axes: only a touched pad kind has a direction.
   JoystickDirection CurrentJoystickDirection() const;
   // Ends the input: base home (when snapping), knob on the base, axes 0.

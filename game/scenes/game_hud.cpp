@@ -65,7 +65,12 @@ class HudReadout : public engine::Component {
  public:
   engine::Text* score = nullptr;
   engine::Text* coins = nullptr;
-  void LateUpdate() override {
+  // Filled in at once: a frame drawn before the first update shows the readouts too.
+  void Awake() override { Refresh(); }
+  void LateUpdate() override { Refresh(); }
+
+ private:
+  void Refresh() {
     WorldController* w = WorldController::Instance();
     SaveGameController* s = SaveGameController::Instance();
     int sc = w ? w->CurrentScore() : 0;
@@ -79,8 +84,6 @@ class HudReadout : public engine::Component {
       Write(coins, "", co);
     }
   }
-
- private:
   void Write(engine::Text* t, const char* prefix, int v) {
     auto end = fmt::format_to_n(buffer_, sizeof buffer_ - 1, "{}{}", prefix, v).out;
     t->SetText(std::string_view(buffer_, static_cast<std::size_t>(end - buffer_)));

@@ -73,7 +73,9 @@ GameObject* BuildEnemy(GameObject* parent, EnemyType type) {
   static constexpr const char* kNames[] = {"Regular Enemy", "Speedy Enemy", "Tanky Enemy"};
   static constexpr const char* kRigs[] = {"RegularEnemy", "SpeedyEnemy", "TankyEnemy"};
   static constexpr float kRadius[] = {0.4f, 0.32f, 0.6f};
-  static constexpr float kReach[] = {0.85f, 0.7f, 1.1f};
+  // The arm is one unit ahead, as the melee starts; the tanky stops two units from the
+  // player's centre, so its arm must reach past 1.08 to touch a stoker standing still.
+  static constexpr float kReach[] = {1.f, 1.f, 1.3f};
   const int k = static_cast<int>(type);
   const EnemyTuning& t = Tuning().Enemies[type];
 
@@ -85,6 +87,7 @@ GameObject* BuildEnemy(GameObject* parent, EnemyType type) {
   enemy->_enemyType = type;
   enemy->_maxHealth = t.MaxHealth;
   enemy->_attackWindUpTime = t.AttackWindUpTime;
+  enemy->_gearDropChance = Tuning().World.GearDropChance;
   auto* steering = o->AddComponent<Steering>();
   steering->_maxSpeed = t.MaxSpeed;
   steering->_mass = t.Mass;

@@ -20,7 +20,7 @@ void Barrier::Setup() {
 }
 
 void Barrier::Update() {
-  if (transform().Position().x > 15.f) ReturnToPool();
+  if (transform().Position().x > WorldController::kDriftedOffX) ReturnToPool();
 }
 
 void Barrier::FixedUpdate() {

@@ -1,5 +1,7 @@
 #include "game/world/coal.h"
 
+#include <algorithm>
+
 #include "engine/physics/physics.h"
 #include "engine/time/time.h"
 #include "game/audio/audio_controller.h"
@@ -34,6 +36,20 @@ void Coal::ApplyForce(engine::Vec3 force) {
 void Coal::ResetVelocity() {
   _currentVelocity = {};
   if (body_) body_->SetVelocity({});
+}
+
+void Coal::Update() {
+  // A piece nobody fetched has drifted out of the world: back to the pool, so a long run
+  // keeps reusing the same few pieces. The tutorial keeps its own piece where it is.
+  if (_isBeingCarried || transform().Position().x <= WorldController::kDriftedOffX) return;
+  if (UITutorial::TutorialInProgress()) return;
+  PoolController* pools = PoolController::Instance();
+  const PoolData* pool = pools ? pools->Pool(PoolType::Coal) : nullptr;
+  if (!pool || std::find(pool->PooledObjectList.begin(), pool->PooledObjectList.end(),
+                         gameObject()) == pool->PooledObjectList.end())
+    return;
+  Setup();
+  pools->ReturnPooledObject(PoolType::Coal, gameObject());
 }
 
 void Coal::FixedUpdate() {

@@ -15,6 +15,7 @@ class Coal : public engine::Component {
   int _value = 12;
 
   void Awake() override;
+  void Update() override;
   void FixedUpdate() override;
 
   int Value() const { return _value; }

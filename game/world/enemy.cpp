@@ -61,6 +61,8 @@ void Enemy::Setup(engine::Transform* chaseTransform, engine::Transform* fleeFrom
   SetFleeTarget(fleeFromTransform);
   if (_arriveSteeringBehaviour) _arriveSteeringBehaviour->SetStoppingDistance(stoppingDistance);
   _lastTargetCollisionPosition = {};
+  touchingTarget_ = false;
+  if (_steeringBehaviour) _steeringBehaviour->SetForcedReachedGoal(false);
   if (_myMelee) _myMelee->Activate(false);
 }
 
@@ -76,15 +78,23 @@ void Enemy::SetFleeTarget(engine::Transform* target) {
 
 void Enemy::CheckForForcedReachedTarget() {
   if (!_steeringBehaviour) return;
+  // Without a contact the stored point is the origin, which says nothing about the target.
+  // Fleeing still wins, as it wins over an arrival: a speedy one darts off when the stoker
+  // comes near.
+  const bool fleeing = _fleeTarget && _fleeSteeringBehaviour &&
+                       Vec3::Distance(transform().Position(), _fleeTarget->Position()) <=
+                           _fleeSteeringBehaviour->_fleeDistance;
   _steeringBehaviour->SetForcedReachedGoal(
+      touchingTarget_ && !fleeing &&
       Vec3::Distance(transform().Position(), _lastTargetCollisionPosition) <= 1.5f);
 }
 
 void Enemy::Update() {
   if (_currentHealth > 0) {
     if (_steeringBehaviour) {
+      CheckForForcedReachedTarget();
       _steeringBehaviour->DoSteeringBehaviour();
-      if (_steeringBehaviour->ReachedGoal() && _chaseTarget) {
+      if (Arrived() && _chaseTarget) {
         Vec3 d = _chaseTarget->Position() - transform().Position();
         transform().SetRotation(std::atan2(-d.x, d.y) * engine::kRad2Deg);
       }
@@ -98,8 +108,13 @@ void Enemy::Update() {
   ReturnToPool();
 }
 
+bool Enemy::Arrived() const {
+  return _steeringBehaviour &&
+         (_steeringBehaviour->ReachedGoal() || _steeringBehaviour->ForcedReachedGoal());
+}
+
 void Enemy::AnimateAndAttack() {
-  const bool arrived = _steeringBehaviour && _steeringBehaviour->ReachedGoal();
+  const bool arrived = Arrived();
   auto in = [this](const char* s) { return animator_ && animator_->IsInState(s); };
   auto fade = [this](const char* s) {
     if (animator_) animator_->CrossFade(s, 0.f);
@@ -144,12 +159,17 @@ void Enemy::FixedUpdate() {
 }
 
 void Enemy::OnCollisionEnter2D(const engine::Collision2D& collision) {
-  if (_chaseTarget && collision.transform == _chaseTarget)
+  if (_chaseTarget && collision.transform == _chaseTarget) {
     _lastTargetCollisionPosition = {collision.contactPoint.x, collision.contactPoint.y, 0.f};
+    touchingTarget_ = true;
+  }
 }
 
 void Enemy::OnCollisionExit2D(const engine::Collision2D& collision) {
-  if (_chaseTarget && collision.transform == _chaseTarget) _lastTargetCollisionPosition = {};
+  if (_chaseTarget && collision.transform == _chaseTarget) {
+    _lastTargetCollisionPosition = {};
+    touchingTarget_ = false;
+  }
 }
 
 void Enemy::ReturnToPool() {
@@ -157,7 +177,7 @@ void Enemy::ReturnToPool() {
   PoolController* pools = PoolController::Instance();
   if (UITutorial::TutorialInProgress()) {
     if (world) world->IncreaseEnemyDestroyCounter();
-  } else if (RandomExtension::WeightedBool(0.3f) && pools) {
+  } else if (RandomExtension::WeightedBool(_gearDropChance) && pools) {
     if (engine::GameObject* gear = pools->GetPooledObject(PoolType::Gear)) {
       gear->SetParent(
           world && world->WorldTransform() ? world->WorldTransform()->gameObject() : nullptr, true);

@@ -27,6 +27,7 @@ class Enemy : public engine::Component {
   EnemyType _enemyType = EnemyType::Regular;
   int _maxHealth = 2;
   float _attackWindUpTime = 0.8f;
+  float _gearDropChance = 0.3f;  // outside the tutorial
 
   void Awake() override;
   void Update() override;
@@ -40,6 +41,8 @@ class Enemy : public engine::Component {
   void SetFleeTarget(engine::Transform* target);
   void AddVelocity(engine::Vec3 v) { _externalVelocity = v; }
   void TakeDamage() { _currentHealth = std::max(0, _currentHealth - 1); }
+  // Arrived by touch: an enemy in contact with its chase target has arrived, however far
+  // the target's centre is (the train is long; its ends lie well past the stop distance).
   void CheckForForcedReachedTarget();
   void ReturnToPool();
 
@@ -52,6 +55,7 @@ class Enemy : public engine::Component {
   Steering* SteeringBehaviour() const { return _steeringBehaviour; }
 
  private:
+  bool Arrived() const;
   void AnimateAndAttack();
 
   int _currentHealth = 2;
@@ -60,6 +64,7 @@ class Enemy : public engine::Component {
   engine::Transform* _fleeTarget = nullptr;
   engine::Vec3 _externalVelocity{};
   engine::Vec3 _lastTargetCollisionPosition{};
+  bool touchingTarget_ = false;  // a contact with the chase target is going on
   Steering* _steeringBehaviour = nullptr;
   ArriveSteering* _arriveSteeringBehaviour = nullptr;
   FleeSteering* _fleeSteeringBehaviour = nullptr;
@@ -80,8 +85,10 @@ class EnemyMelee : public engine::Component {
 
   bool IsActive() const { return _active; }
   void Activate(bool active) { _active = active; }
-  // The armed local position; each enemy kind reaches as far as its arm.
+  // The armed local position. One unit ahead serves the kinds that strike the train; the
+  // tanky stops two units from the player's centre and needs a longer arm to reach it.
   void SetHitPosition(engine::Vec3 p) { _hitPosition = p; }
+  engine::Vec3 HitPosition() const { return _hitPosition; }
 
  private:
   bool _active = false;

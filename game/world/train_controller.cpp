@@ -23,6 +23,8 @@ void TrainController::Awake() {
   sprite_ = GetComponent<engine::SpriteRenderer>();
   if (gameObject()->ChildCount() > 1)
     _smokeStackParticle = gameObject()->Child(1)->GetComponent<engine::ParticleSystem>();
+  // A frame drawn before the first update already shows a full boiler.
+  SetupHealthBar();
 }
 
 void TrainController::OnDestroy() {

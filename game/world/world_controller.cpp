@@ -255,6 +255,11 @@ void WorldController::ClearWorld() {
     pools->ReturnAllPooledObjects();
     pools->ReturnAllPooledParticleSystems();
   }
+  // The carried piece went back with the rest; a hand still closed on it would refuse every
+  // piece after it, and the pool would hand the same piece out again straight into that hand.
+  if (PlayerController* player = PlayerController::Instance()) player->ResetCurrentCoal();
+  // Every enemy in play went back to its pool.
+  _currentNumberOfEnemies = 0;
 }
 
 void WorldController::RunReset() {
@@ -356,6 +361,8 @@ void WorldController::SpawnCoal() {
         coal->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
         coal->SetActive(true);
         coal->transform().SetPosition(SpawnPoint(_coalSpawnContainer, index, _coalSpawnRadius));
+        // A piece swept up while carried comes back still marked as carried: start it free.
+        if (Coal* piece = coal->GetComponent<Coal>()) piece->Setup();
       }
     }
   }

@@ -46,6 +46,9 @@ class WorldController : public engine::Component {
 
   static WorldController* Instance() { return instance_; }
 
+  // Loose things drift toward +x; past this they have left the world for good.
+  static constexpr float kDriftedOffX = 15.f;
+
   // --- designer settings ---
   engine::Transform* _worldTransform = nullptr;
   engine::RectTransform* _worldCanvasRect = nullptr;

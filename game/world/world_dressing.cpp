@@ -31,9 +31,16 @@ void BackgroundScroll::Update() {
 void PlayerIndicator::Awake() {
   if (gameObject()->ChildCount() > 0)
     arrow_ = gameObject()->Child(0)->GetComponent<engine::SpriteRenderer>();
+  // Aimed (or hidden) at once, so a frame drawn before the first update shows no stray arrow.
+  if (arrow_) arrow_->SetEnabled(false);
+  Aim();
 }
 
 void PlayerIndicator::Update() {
+  Aim();
+}
+
+void PlayerIndicator::Aim() {
   PlayerController* player = PlayerController::Instance();
   if (!player) return;
   engine::Vec3 p = player->PlayerTransform().Position();

@@ -30,6 +30,8 @@ class PlayerIndicator : public engine::Component {
   bool ArrowShown() const;
 
  private:
+  void Aim();
+
   engine::SpriteRenderer* arrow_ = nullptr;
 };
 

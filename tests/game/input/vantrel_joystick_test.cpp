@@ -548,4 +548,16 @@ TEST(VantrelJoystickTest, ControllerFindsTheJoystickInTheScene) {
   EXPECT_EQ(controller->GetYAxis(0), 0.5f);
 }
 
+TEST(VantrelJoystickTest, ControllerForwardsThePadDirectionOfTheJoystickAtAnIndex) {
+  JoystickScene s;
+  s.joystick->_joystickType = Kind::DPad;
+  auto* controller = CreateObject("Joystick Controller")->AddComponent<JoystickController>();
+  s.Press(At({-50.f, 20.f}));
+  EXPECT_EQ(controller->GetJoystickDirection(0), Dir::Left);
+  EXPECT_EQ(controller->GetJoystickDirection(), Dir::Left);
+  EXPECT_EQ(controller->GetJoystickDirection(1), Dir::None);  // no second joystick
+  s.Release();
+  EXPECT_EQ(controller->GetJoystickDirection(0), Dir::None);
+}
+
 }  // namespace

@@ -113,6 +113,23 @@ TEST_F(DirectorTest, EnemyCountNeverBelowZero) {
   EXPECT_EQ(world->CurrentNumberOfEnemies(), 0);
 }
 
+TEST_F(DirectorTest, EnemyCountFollowsTheEnemiesInPlayThroughAContinue) {
+  UseSpawnPatterns();
+  world->_easyEnemySpawnRate = 3.f;  // a wave on the first live frame, the next 3 s later
+  StartRun();
+  EXPECT_EQ(world->CurrentNumberOfEnemies(), 2);
+  train->TakeDamage(100);
+  rt.Frame();
+  world->UIGameContinuePassed();
+  rt.RunSeconds(2.0);
+  ASSERT_EQ(world->CurrentGameState(), State::GameContinuePlaying);
+  EXPECT_EQ(InPlay(game::PoolType::RegularEnemy), 0);
+  EXPECT_EQ(world->CurrentNumberOfEnemies(), 0);
+  rt.RunSeconds(3.0);  // the next wave, 3 s of live time after the first
+  ASSERT_EQ(InPlay(game::PoolType::RegularEnemy), 2);
+  EXPECT_EQ(world->CurrentNumberOfEnemies(), 2);
+}
+
 TEST_F(DirectorTest, HitPauseFreezesBrieflyAndNeverStacks) {
   StartRun();
   world->DoHitPause(0.05f);

@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
+#include "game/frame/spawn_assets.h"
 #include "game/pool/pool_controller.h"
 #include "game/steering/steering.h"
 #include "game/ui/ui_controller.h"
@@ -74,14 +75,14 @@ class WorldFixture : public ::testing::Test {
     trainObject = engine::CreateObject("Train");
     trainObject->SetLayer(11);
     trainObject->transform().SetPosition({0, 1, 0});
-    trainObject->AddComponent<engine::BoxCollider2D>()->size = {4.f, 1.5f};
+    trainObject->AddComponent<engine::BoxCollider2D>()->size = {4.8f, 1.5f};  // the game's
     train = trainObject->AddComponent<TrainController>();
     train->_maxHealth = 100;
     train->_maxSpeed = 2;
     auto* bucket = trainObject->CreateChild("Bucket");
-    bucket->transform().SetLocalPosition({1.6f, 0.4f, 0});
+    bucket->transform().SetLocalPosition({1.62f, 0.42f, 0});
     auto* mouth = bucket->AddComponent<engine::BoxCollider2D>();
-    mouth->size = {1.f, 1.f};
+    mouth->size = {1.2f, 1.f};
     mouth->SetTrigger(true);
     bucket->AddComponent<Bucket>();
 
@@ -132,6 +133,38 @@ class WorldFixture : public ::testing::Test {
     return o;
   }
 
+  // Every coal pattern spawns the same four points, every enemy pattern two plain enemies, at
+  // the next chance each spawner gets.
+  void UseSpawnPatterns() {
+    using namespace game;
+    auto container = [](const char* name, std::vector<engine::Vec3> at) {
+      engine::GameObject* c = engine::CreateObject(name);
+      for (engine::Vec3 p : at) c->CreateChild("Point")->transform().SetLocalPosition(p);
+      return &c->transform();
+    };
+    world->_coalSpawnContainer =
+        container("Coal Points", {{-6, -1.5f, 0}, {-6, -2.5f, 0}, {-7, -1.5f, 0}, {-7, -2.5f, 0}});
+    world->_enemySpawnContainer = container("Enemy Points", {{-8, -4, 0}, {8, -4, 0}});
+    for (int p = 0; p < 4; ++p)
+      coalSpawns.CoalSpawnDictionary.Set(static_cast<CoalPatternType>(p), {{0, 1, 2, 3}});
+    for (int p = 0; p < 8; ++p)
+      enemySpawns.EnemySpawnDictionary.Set(
+          static_cast<EnemyPatternType>(p),
+          {{{EnemyCombinationType::Regular, 0}, {EnemyCombinationType::Regular, 1}}});
+    world->_coalSpawnAsset = &coalSpawns;
+    world->_enemySpawnAsset = &enemySpawns;
+    world->_enemySpawnRadius = 0.f;
+  }
+
+  // Active objects a pool has handed out.
+  int InPlay(game::PoolType type) const {
+    const game::PoolData* pool = pools->Pool(type);
+    int n = 0;
+    for (engine::GameObject* o : pool->PooledObjectList)
+      if (o->ActiveInHierarchy() && o->Parent() != pool->Container) ++n;
+    return n;
+  }
+
   // Starts a run and plays through the start countdown.
   void StartRun() {
     world->ResetGame();
@@ -159,6 +192,8 @@ class WorldFixture : public ::testing::Test {
   engine::GameObject* playerObject = nullptr;
   game::PlayerController* player = nullptr;
   game::WorldController* world = nullptr;
+  game::CoalSpawnAsset coalSpawns;
+  game::EnemySpawnAsset enemySpawns;
 };
 
 }  // namespace test
