@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "engine/audio/audio.h"
+#include "engine/core/asset_path.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/app.h"
-#include "engine/render/asset_path.h"
 #include "game/frame/game_controller.h"
 
 namespace {
