@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/frame/data_json.h"
+
 namespace game {
 namespace {
 
@@ -46,8 +48,10 @@ float Number(const DataValue& v) {
 }  // namespace
 
 std::string DataAssetError::Text() const {
-  if (Key.empty()) return File + ": " + Message;
-  return File + ": \"" + Key + "\" " + Message;
+  // Keys and names come from the file; what reaches the terminal must be printable.
+  const std::string message = PrintableExcerpt(Message, 240);
+  if (Key.empty()) return File + ": " + message;
+  return File + ": \"" + PrintableExcerpt(Key, 120) + "\" " + message;
 }
 
 void DataValue::Warn(const std::string& message) const {

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
 #include "engine/crypto/sha256.h"
+#include "game/frame/data_json.h"
 
 namespace game {
 namespace {
@@ -49,36 +51,6 @@ void VisitSaveFields(Record& d, Visitor&& v) {
 }
 
 // --- writing ---
-
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 for an invalid one.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char c = byte(i);
-  std::size_t n;
-  std::uint32_t cp;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-  static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 void AppendString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -370,20 +342,23 @@ std::optional<SaveParseResult> ParseSaveGameData(std::string_view text, std::str
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    return fail(std::string("not JSON: ") + e.what());
+  JsonTextError jsonError;
+  std::optional<Json> root = ParseJsonText(text, &jsonError);
+  if (!root) {
+    if (jsonError.Key.empty()) return fail(std::move(jsonError.Message));
+    return fail("\"" + jsonError.Key + "\" " + jsonError.Message);
   }
-  if (!root.is_object()) return fail(std::string("not a JSON object but ") + TypeName(root));
+  if (!root->is_object()) return fail(std::string("not a JSON object but ") + TypeName(*root));
 
   SaveParseResult result;
   try {
-    Reader r{root, result.warnings};
+    Reader r{*root, result.warnings};
     VisitSaveFields(result.data, r);
   } catch (const ReadFailure& f) {
     return fail(f.message);
+  } catch (const std::exception& e) {
+    // Every access is checked first; this is a guard, so that no fault throws past here.
+    return fail(std::string("could not be read: ") + e.what());
   }
   auto& item = result.data.CurrentEquippedShopItem;
   if (item < 0 || item >= static_cast<std::int32_t>(SaveGameData::kShopItemCount)) {
