@@ -101,7 +101,10 @@ std::size_t DataValue::Size() const {
 
 DataValue DataValue::Item(std::size_t index) const {
   RequireArray();
-  return DataValue((*json_)[index], Join("[" + std::to_string(index) + "]"), warnings_);
+  std::string name = "[";  // appended, not "[" + ...: that draws a false -Wrestrict from GCC 12
+  name += std::to_string(index);
+  name += ']';
+  return DataValue((*json_)[index], Join(name), warnings_);
 }
 
 void ReadValue(const DataValue& v, std::int32_t& out) {

@@ -95,7 +95,9 @@ class PathTrackingBuilder final : public nlohmann::json_sax<Json> {
       if (f.value->is_array()) {
         // The innermost array is still reading its next item; outer ones their last.
         std::size_t index = f.value->size() - (i + 1 < stack_.size() ? 1 : 0);
-        path += "[" + std::to_string(index) + "]";
+        path += '[';
+        path += std::to_string(index);
+        path += ']';
       } else {
         if (!path.empty()) path += '.';
         path += PrintableExcerpt(f.key, 40);

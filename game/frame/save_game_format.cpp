@@ -193,9 +193,17 @@ const char* TypeName(const Json& j) {
   }
 }
 
+// A key as messages show it. Built by appending: the shorter "\"" + std::string(key) draws
+// a false -Wrestrict from GCC 12.
+std::string Quoted(std::string_view key) {
+  std::string s(1, '"');
+  s += key;
+  s += '"';
+  return s;
+}
+
 [[noreturn]] void Fail(std::string_view key, const char* expected, const Json& found) {
-  throw ReadFailure{"\"" + std::string(key) + "\": expected " + expected + ", found " +
-                    TypeName(found)};
+  throw ReadFailure{Quoted(key) + ": expected " + expected + ", found " + TypeName(found)};
 }
 
 template <class Int>
@@ -208,7 +216,7 @@ Int ReadInt(std::string_view key, const Json& j) {
     auto v = j.get<std::int64_t>();
     fits = v >= std::numeric_limits<Int>::min() && v <= std::numeric_limits<Int>::max();
   }
-  if (!fits) throw ReadFailure{"\"" + std::string(key) + "\": integer out of range"};
+  if (!fits) throw ReadFailure{Quoted(key) + ": integer out of range"};
   return j.is_number_unsigned() ? static_cast<Int>(j.get<std::uint64_t>())
                                 : static_cast<Int>(j.get<std::int64_t>());
 }
@@ -228,7 +236,7 @@ struct Reader {
   void Read(std::string_view key, const Json& j, float& out) {
     if (!j.is_number()) Fail(key, "a number", j);
     auto v = static_cast<float>(j.get<double>());
-    if (!std::isfinite(v)) throw ReadFailure{"\"" + std::string(key) + "\": number out of range"};
+    if (!std::isfinite(v)) throw ReadFailure{Quoted(key) + ": number out of range"};
     out = v;
   }
   void Read(std::string_view key, const Json& j, std::int32_t& out) {
@@ -244,7 +252,7 @@ struct Reader {
     if (auto e = EnumFromValue<E>(v)) {
       out = *e;
     } else {
-      warnings.push_back("\"" + std::string(key) + "\": " + std::to_string(v) +
+      warnings.push_back(Quoted(key) + ": " + std::to_string(v) +
                          " is not a known value; the new-save value is kept");
     }
   }
@@ -263,8 +271,8 @@ struct Reader {
     std::array<T, N> items = out;
     for (std::size_t i = 0; i < j.size() && i < N; ++i) Read(key, j[i], items[i]);
     if (j.size() != N)
-      warnings.push_back("\"" + std::string(key) + "\": " + std::to_string(j.size()) +
-                         " entries instead of " + std::to_string(N));
+      warnings.push_back(Quoted(key) + ": " + std::to_string(j.size()) + " entries instead of " +
+                         std::to_string(N));
     out = items;
   }
 
@@ -273,7 +281,7 @@ struct Reader {
     auto it = root.find(std::string(key));
     if (it == root.end()) return;  // a missing key keeps its new-save value
     if (it->is_null()) {
-      warnings.push_back("\"" + std::string(key) + "\": null; the new-save value is kept");
+      warnings.push_back(Quoted(key) + ": null; the new-save value is kept");
       return;
     }
     Read(key, *it, out);
@@ -345,8 +353,8 @@ std::optional<SaveParseResult> ParseSaveGameData(std::string_view text, std::str
   JsonTextError jsonError;
   std::optional<Json> root = ParseJsonText(text, &jsonError);
   if (!root) {
-    if (jsonError.Key.empty()) return fail(std::move(jsonError.Message));
-    return fail("\"" + jsonError.Key + "\" " + jsonError.Message);
+    if (jsonError.Key.empty()) return fail("the text " + jsonError.Message);
+    return fail(Quoted(jsonError.Key) + " " + jsonError.Message);
   }
   if (!root->is_object()) return fail(std::string("not a JSON object but ") + TypeName(*root));
 
