@@ -25,7 +25,10 @@ SaveGameController::FileWriter& Writer() {
 
 fs::path KeptAsidePath(const fs::path& path, int age) {
   std::string name = path.string() + std::string(kUnreadableSuffix);
-  if (age > 0) name += "." + std::to_string(age);
+  if (age > 0) {
+    name += '.';
+    name += std::to_string(age);
+  }
   return name;
 }
 
