@@ -326,8 +326,10 @@ std::string SaveDigest(std::string_view text) {
 }
 
 void SerializeWithDigest(SaveGameData& data, std::string& out) {
-  // The first text still carries the previous digest, but the cut ends before that value,
-  // so both texts agree on everything the digest covers.
+  // The cut ends at the last "HashOfContents" in the text, so the first text must not carry
+  // the previous value: one read from a tampered file may hold that name itself. Emptied,
+  // the value adds nothing past the key, and both texts agree on everything the cut covers.
+  data.HashOfContents.clear();
   SerializeSaveGameData(data, out);
   const auto digest = engine::crypto::Sha256(SaveDigestCut(out));
   static constexpr char kHex[] = "0123456789abcdef";

@@ -135,6 +135,13 @@ TEST(SaveGameFormat, NewSaveHasEveryKeyInOrderWithItsNewSaveValue) {
   EXPECT_EQ(json["MissionCounterArray"], nlohmann::ordered_json(std::vector<int>(50, 0)));
   EXPECT_EQ(json["HashOfContents"], game::SaveDigest(text));
   EXPECT_EQ(json["HashOfContents"].get<std::string>().size(), 64u);
+
+  // A previous value that holds the key's name (read from a tampered file) must not move
+  // the cut: the text written still carries its own digest.
+  SaveGameData odd;
+  odd.HashOfContents = "'HashOfContents";
+  const std::string oddText = game::SerializeWithDigest(odd);
+  EXPECT_EQ(odd.HashOfContents, game::SaveDigest(oddText));
   // Pretty-printed: one key per line.
   EXPECT_THAT(text, HasSubstr("{\n  \"Version\": \"\",\n  \"Score\": 0,\n"));
 }
