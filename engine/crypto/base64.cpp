@@ -8,9 +8,14 @@
 namespace engine::crypto {
 namespace {
 
-bool IsAlphabet(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
+// The 6-bit value of an alphabet character, or -1.
+int SextetOf(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
 }
 
 std::optional<Bytes> Fail(std::string* error, std::string reason) {
@@ -57,8 +62,15 @@ std::optional<Bytes> Base64Decode(std::string_view text, std::string* error) {
       continue;
     }
     if (padding > 0) return Fail(error, "Base64 character after padding");
-    if (!IsAlphabet(c))
+    if (SextetOf(c) < 0)
       return Fail(error, "invalid Base64 character at position " + std::to_string(i));
+  }
+  // The character before the padding carries bits that no byte uses; an encoder leaves
+  // them 0, so anything else ("QR==" for "A") is not a text we wrote.
+  if (padding > 0) {
+    const int last = SextetOf(text[text.size() - padding - 1]);
+    const int unused = padding == 2 ? 0x0F : 0x03;
+    if ((last & unused) != 0) return Fail(error, "non-canonical Base64 ending");
   }
   Bytes out(text.size() / 4 * 3);
   if (text.empty()) return out;

@@ -201,6 +201,11 @@ std::optional<Bytes> Rijndael256CbcEncrypt(std::span<const std::uint8_t> key,
   auto cipher = Make256(key, iv, error);
   if (!cipher) return std::nullopt;
   constexpr std::size_t kBlock = kRijndael256Size;
+  // Rounding up to whole blocks must not wrap round (and GCC cannot prove it does not).
+  if (plain.size() > Bytes().max_size() - kBlock) {
+    if (error) *error = "the text is too long to encipher";
+    return std::nullopt;
+  }
   Bytes out((plain.size() + kBlock - 1) / kBlock * kBlock, 0);
   std::copy(plain.begin(), plain.end(), out.begin());
   const std::uint8_t* chain = iv.data();

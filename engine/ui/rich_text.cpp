@@ -18,7 +18,7 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     ++i;
     return c;
   }
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  int extra = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
   if (extra < 0 || i + extra >= s.size()) {
     ++i;
     return 0xFFFD;
@@ -31,6 +31,12 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
       return 0xFFFD;
     }
     cp = (cp << 6) | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not characters.
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
   }
   i += extra + 1;
   return cp;
@@ -87,10 +93,12 @@ TagKind ClassifyTag(std::string_view body, Color& color, float& size) {
   return TagKind::None;
 }
 
-std::uint16_t StyleIndex(RichTextBuffer& out, const RichStyle& style) {
-  // Few distinct styles per label: a linear search beats hashing here.
+std::uint16_t StyleIndex(RichTextBuffer& out, const RichStyle& style, std::uint16_t current) {
+  // Few distinct styles per label: a linear search beats hashing here, and the cap keeps it
+  // so for any text.
   for (std::size_t i = 0; i < out.styles.size(); ++i)
     if (out.styles[i] == style) return static_cast<std::uint16_t>(i);
+  if (out.styles.size() >= kMaxRichStyles) return current;
   out.styles.push_back(style);
   return static_cast<std::uint16_t>(out.styles.size() - 1);
 }
@@ -126,16 +134,16 @@ void ParseRichText(std::string_view text, bool richText, RichTextBuffer& out) {
     }
     s.bold = boldDepth > 0;
     s.size = out.sizeStack.empty() ? 0.f : out.sizeStack.back();
-    current = StyleIndex(out, s);
+    current = StyleIndex(out, s, current);
   };
 
   std::size_t i = 0;
   while (i < text.size()) {
     if (richText && text[i] == '<') {
-      std::size_t close = text.find('>', i + 1);
-      std::size_t nextOpen = text.find('<', i + 1);
-      if (close != std::string_view::npos &&
-          (nextOpen == std::string_view::npos || close < nextOpen)) {
+      // A tag ends at the first '>' unless another '<' comes first. Searching for both at
+      // once stops at the next '<', so no byte is looked at more than twice.
+      std::size_t close = text.find_first_of("<>", i + 1);
+      if (close != std::string_view::npos && text[close] == '>') {
         Color color;
         float size = 0.f;
         TagKind kind = ClassifyTag(text.substr(i + 1, close - i - 1), color, size);

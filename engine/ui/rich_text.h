@@ -2,8 +2,10 @@
 // Rich-text markup for labels: "<#RRGGBBAA>" (or six digits) … "</color>", "<color=#…>",
 // "<b>" … "</b>", "<size=N>" … "</size>". Tags nest; one left open runs to the end of the
 // text; a closing tag with nothing open is dropped; anything that is not a well-formed tag
-// is shown as text. The parse writes into a reusable buffer, so re-parsing a label whose
-// text changes allocates nothing once the buffer has grown to fit.
+// is shown as text. A label holds at most kMaxRichStyles distinct styles; a tag that would
+// make one more leaves the style as it was. The parse takes time in proportion to the text
+// and writes into a reusable buffer, so re-parsing a label whose text changes allocates
+// nothing once the buffer has grown to fit.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "engine/core/math.h"
 
 namespace engine {
+
+inline constexpr std::size_t kMaxRichStyles = 256;
 
 struct RichStyle {
   Color color;            // valid when hasColor
@@ -34,7 +38,8 @@ struct RichTextBuffer {
   void Reserve(std::size_t characters);
 };
 
-// Decodes one UTF-8 sequence at text[i], advancing i; invalid bytes decode as U+FFFD.
+// Decodes one UTF-8 sequence at text[i], advancing i; invalid bytes (overlong forms,
+// surrogates and values past U+10FFFF included) decode as U+FFFD, one byte at a time.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i);
 
 // With richText false every character is shown as typed.

@@ -79,11 +79,19 @@ void WorldStateReport::Awake() {
     const RunStats& s = RunStats::Get();
     WorldController* w = WorldController::Instance();
     SaveGameController* save = SaveGameController::Instance();
+    // Coins are only "saved" when the file really holds them.
+    std::string coins = "no save store, nothing saved";
+    if (save) {
+      const auto status = save->CurrentSaveStatus();
+      coins = status.Saved ? fmt::format("{} coins saved", save->SaveGameData().Coin)
+                           : fmt::format("{} coins, nothing saved: {}", save->SaveGameData().Coin,
+                                         status.Reason);
+    }
     return fmt::format(
         "{} run(s) started, best score {}, current score {}, {} coal delivered, {} enemies "
-        "knocked out, {} gears collected, {} coins saved",
+        "knocked out, {} gears collected, {}",
         s.runs, std::max(s.bestScore, w ? w->CurrentScore() : 0), w ? w->CurrentScore() : 0,
-        s.coalDelivered, s.enemiesKilled, s.gearsCollected, save ? save->SaveGameData().Coin : 0);
+        s.coalDelivered, s.enemiesKilled, s.gearsCollected, coins);
   }));
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 
 #include <fmt/format.h>
 
 #include "engine/platform/files.h"
+#include "game/frame/data_json.h"
 
 namespace game {
 namespace {
@@ -321,12 +323,10 @@ std::string_view DataAssetFileName(DataAssetFile file) {
 std::optional<DataAssetError> ParseDataAssetFile(DataAssetFile file, std::string_view text,
                                                  const std::string& fileLabel, DataAssets& into,
                                                  std::vector<std::string>* warnings) {
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    return DataAssetError{fileLabel, "", std::string("is not valid JSON: ") + e.what()};
-  }
+  JsonTextError jsonError;
+  std::optional<nlohmann::json> parsed = ParseJsonText(text, &jsonError);
+  if (!parsed) return DataAssetError{fileLabel, jsonError.Key, jsonError.Message};
+  const nlohmann::json& json = *parsed;
   std::vector<std::string> found;
   try {
     const DataValue root(json, "", &found);
@@ -360,7 +360,7 @@ std::optional<DataAssetError> ParseDataAssetFile(DataAssetFile file, std::string
     root.Finish();
   } catch (const DataFailure& f) {
     return DataAssetError{fileLabel, f.Key, f.Message};
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const std::exception& e) {
     // Not expected: every access is checked first. Still one clear line, never a crash.
     return DataAssetError{fileLabel, "", std::string("could not be read: ") + e.what()};
   }

@@ -1,8 +1,9 @@
 #pragma once
 // Every designer data asset of the game, as the asset holder keeps them, and the loader
 // that reads them from assets/data/*.json one file per stage, so that the boot scene can
-// spread the work over frames. A file that lacks an entry the game indexes, or holds a
-// value of the wrong type, stops the load with one DataAssetError naming file and key.
+// spread the work over frames. A file that lacks an entry the game indexes, holds a value
+// of the wrong type or out of range (1e400 included), or is not JSON at all, stops the load
+// with one DataAssetError naming file and key; nothing throws out of the loader.
 #include <cstddef>
 #include <filesystem>
 #include <optional>

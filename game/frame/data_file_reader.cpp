@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/frame/data_json.h"
+
 namespace game {
 namespace {
 
@@ -46,8 +48,10 @@ float Number(const DataValue& v) {
 }  // namespace
 
 std::string DataAssetError::Text() const {
-  if (Key.empty()) return File + ": " + Message;
-  return File + ": \"" + Key + "\" " + Message;
+  // Keys and names come from the file; what reaches the terminal must be printable.
+  const std::string message = PrintableExcerpt(Message, 240);
+  if (Key.empty()) return File + ": " + message;
+  return File + ": \"" + PrintableExcerpt(Key, 120) + "\" " + message;
 }
 
 void DataValue::Warn(const std::string& message) const {
@@ -97,7 +101,10 @@ std::size_t DataValue::Size() const {
 
 DataValue DataValue::Item(std::size_t index) const {
   RequireArray();
-  return DataValue((*json_)[index], Join("[" + std::to_string(index) + "]"), warnings_);
+  std::string name = "[";  // appended, not "[" + ...: that draws a false -Wrestrict from GCC 12
+  name += std::to_string(index);
+  name += ']';
+  return DataValue((*json_)[index], Join(name), warnings_);
 }
 
 void ReadValue(const DataValue& v, std::int32_t& out) {

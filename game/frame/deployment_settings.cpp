@@ -13,6 +13,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
 #include "game/debug/debug.h"
+#include "game/frame/data_json.h"
 #include "game/util/string_extension.h"
 
 namespace game {
@@ -238,11 +239,14 @@ EnvironmentLookup ProcessEnvironment() {
 
 bool ApplyDeploymentSettingsJson(std::string_view text, const std::string& label,
                                  DeploymentSettings& settings, std::vector<std::string>& findings) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    findings.push_back(label + ": not valid JSON");
+  JsonTextError error;
+  std::optional<nlohmann::json> parsed = ParseJsonText(text, &error);
+  if (!parsed) {
+    findings.push_back(label + ": " + (error.Key.empty() ? "" : "\"" + error.Key + "\" ") +
+                       error.Message);
     return false;
   }
+  const nlohmann::json& doc = *parsed;
   if (!doc.is_object()) {
     findings.push_back(label + ": must hold one JSON object of settings");
     return false;
@@ -251,7 +255,8 @@ bool ApplyDeploymentSettingsJson(std::string_view text, const std::string& label
     if (it.key() == "//") continue;
     const SettingKey* key = FindKey(it.key());
     if (!key) {
-      findings.push_back(label + ": unknown setting \"" + it.key() + "\" is ignored");
+      findings.push_back(label + ": unknown setting \"" + PrintableExcerpt(it.key(), 60) +
+                         "\" is ignored");
       continue;
     }
     SetFromJson(*key, it.value(), label, settings, findings);

@@ -6,6 +6,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
 #include "game/debug/debug.h"
+#include "game/frame/data_json.h"
 #include "game/frame/save_game_format.h"
 
 namespace game {
@@ -22,14 +23,32 @@ SaveGameController::FileWriter& Writer() {
   return writer;
 }
 
+fs::path KeptAsidePath(const fs::path& path, int age) {
+  std::string name = path.string() + std::string(kUnreadableSuffix);
+  if (age > 0) {
+    name += '.';
+    name += std::to_string(age);
+  }
+  return name;
+}
+
 }  // namespace
 
 fs::path SaveGameController::SaveFilePath() {
   return engine::DataFolder() / kSaveFileName;
 }
 
-fs::path SaveGameController::UnreadableFilePath() {
-  return engine::DataFolder() / (std::string(kSaveFileName) + std::string(kUnreadableSuffix));
+fs::path SaveGameController::UnreadableFilePath(int age) {
+  return KeptAsidePath(SaveFilePath(), age);
+}
+
+SaveGameController::SaveStatus SaveGameController::CurrentSaveStatus() const {
+  if (_hacked)
+    return {false, "the save file failed its digest check, so this run does not write it"};
+  if (_writesBlocked)
+    return {false, "an unreadable save file could not be kept aside, so it is not replaced"};
+  if (_writeFailing) return {false, "the last write failed (" + _writeError + ")"};
+  return {};
 }
 
 void SaveGameController::SetFileWriter(FileWriter writer) {
@@ -71,6 +90,7 @@ bool SaveGameController::WriteFile(const std::string& text) {
     Debug::Log("SaveGameController: GameData.dat is written again.");
   }
   _writeFailing = !ok;
+  _writeError = ok ? std::string() : error;
   return ok;
 }
 
@@ -120,8 +140,10 @@ void SaveGameController::EraseGame() {
   --_eraseDepth;
 }
 
-void SaveGameController::HandleUnreadableFile(const fs::path& path, const std::string& reason) {
+void SaveGameController::HandleUnreadableFile(const fs::path& path, const std::string& rawReason) {
   _saveGameData = {};
+  // The reason may quote the file; only a short, escaped excerpt reaches the log.
+  const std::string reason = PrintableExcerpt(rawReason, 200);
   if (_eraseDepth > 0) {
     // The file we have just written does not read back; keep the new save in memory rather
     // than go round again.
@@ -129,20 +151,44 @@ void SaveGameController::HandleUnreadableFile(const fs::path& path, const std::s
                     "; playing on a new save.");
     return;
   }
-  const fs::path aside = path.string() + std::string(kUnreadableSuffix);
-  std::error_code ec;
-  fs::rename(path, aside, ec);  // replaces an older .unreadable: the newest one is kept
-  if (ec) {
+  std::string error;
+  if (!KeepAside(path, &error)) {
     _writesBlocked = true;
     Debug::LogError("SaveGameController: GameData.dat " + reason +
-                    ", and it could not be kept aside (" + ec.message() +
+                    ", and it could not be kept aside (" + error +
                     "). It is left untouched; this run plays on a new save that is not "
                     "written.");
     return;
   }
-  Debug::LogWarning("SaveGameController: GameData.dat " + reason + ". It is kept as GameData.dat" +
-                    std::string(kUnreadableSuffix) + " and replaced by a new save.");
+  Debug::LogWarning("SaveGameController: GameData.dat " + reason + ". It is kept as " +
+                    KeptAsidePath(path, 0).filename().string() + " and replaced by a new save.");
   EraseGame();
+}
+
+bool SaveGameController::KeepAside(const fs::path& path, std::string* error) {
+  // Older copies move one place up first, the oldest dropping out. Only files are moved:
+  // anything else in the way stops the keep-aside, and so the replacement.
+  std::error_code ec;
+  for (int age = kKeptUnreadableFiles - 1; age > 0; --age) {
+    const fs::path from = KeptAsidePath(path, age - 1);
+    const fs::file_status st = fs::symlink_status(from, ec);
+    if (st.type() == fs::file_type::not_found) continue;
+    if (ec || !fs::is_regular_file(st)) {
+      *error = from.filename().string() + " is in the way and is not a file";
+      return false;
+    }
+    fs::rename(from, KeptAsidePath(path, age), ec);
+    if (ec) {
+      *error = from.filename().string() + ": " + ec.message();
+      return false;
+    }
+  }
+  fs::rename(path, KeptAsidePath(path, 0), ec);
+  if (ec) {
+    *error = ec.message();
+    return false;
+  }
+  return true;
 }
 
 void SaveGameController::RemoveStaleTemporaryFiles(const fs::path& path) {

@@ -5,9 +5,11 @@
 //     survives scene loads and loads the file; everything else reads the record after that.
 //   - A file whose digest does not match is still loaded and used, but is marked Hacked and
 //     never written again during this run of the app.
-//   - A file that cannot be read or parsed is kept beside it as GameData.dat.unreadable (the
-//     newest one) before a new save replaces it; if it cannot be moved aside it is left alone
-//     and nothing is written this run.
+//   - A file that cannot be read or parsed (any fault: syntax, numbers out of range, wrong
+//     types, invalid UTF-8) is kept beside it before a new save replaces it: the newest as
+//     GameData.dat.unreadable, older ones as .unreadable.1 to .unreadable.3, the oldest
+//     dropped. If it cannot be moved aside it is left alone and nothing is written this run.
+//     Log lines show at most a short, escaped excerpt of what the file held.
 //   - Writes replace the file atomically; a failed write leaves the old file in place and is
 //     logged once until a write succeeds again.
 // Main thread only; every save writes the whole file synchronously.
@@ -40,9 +42,20 @@ class SaveGameController : public engine::Component {
 
   // The last write failed (disk full, read-only folder); the previous file is intact.
   bool LastSaveFailed() const { return _writeFailing; }
+  // Whether the file holds the record as last saved (or as loaded, before any save). When
+  // it does not, the reason says why nothing reaches it: the tamper mark, a blocked file or
+  // the last write's error.
+  struct SaveStatus {
+    bool Saved = true;
+    std::string Reason;
+  };
+  SaveStatus CurrentSaveStatus() const;
 
+  // How many unreadable files are kept aside, the newest first.
+  static constexpr int kKeptUnreadableFiles = 4;
   static std::filesystem::path SaveFilePath();
-  static std::filesystem::path UnreadableFilePath();
+  // The newest kept-aside file (age 0), or an older one.
+  static std::filesystem::path UnreadableFilePath(int age = 0);
 
   // The whole-file writer; by default the platform's atomic replace. Tests put a failing or
   // interrupted writer here; an empty function restores the default.
@@ -56,6 +69,7 @@ class SaveGameController : public engine::Component {
  private:
   bool WriteFile(const std::string& text);
   void HandleUnreadableFile(const std::filesystem::path& path, const std::string& reason);
+  bool KeepAside(const std::filesystem::path& path, std::string* error);
   void RemoveStaleTemporaryFiles(const std::filesystem::path& path);
 
   static inline SaveGameController* instance_ = nullptr;
@@ -64,6 +78,7 @@ class SaveGameController : public engine::Component {
   std::string _saveText;  // reused by every save
   bool _hacked = false;
   bool _writeFailing = false;   // a failure has been reported; quiet until a write succeeds
+  std::string _writeError;      // why the last write failed
   bool _writesBlocked = false;  // an unreadable file could not be moved aside: never replace it
   int _eraseDepth = 0;          // EraseGame's read-back must not start another erase
 };

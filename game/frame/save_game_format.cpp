@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
 #include "engine/crypto/sha256.h"
+#include "game/frame/data_json.h"
 
 namespace game {
 namespace {
@@ -49,36 +51,6 @@ void VisitSaveFields(Record& d, Visitor&& v) {
 }
 
 // --- writing ---
-
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 for an invalid one.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char c = byte(i);
-  std::size_t n;
-  std::uint32_t cp;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-  static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 void AppendString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -221,9 +193,17 @@ const char* TypeName(const Json& j) {
   }
 }
 
+// A key as messages show it. Built by appending: the shorter "\"" + std::string(key) draws
+// a false -Wrestrict from GCC 12.
+std::string Quoted(std::string_view key) {
+  std::string s(1, '"');
+  s += key;
+  s += '"';
+  return s;
+}
+
 [[noreturn]] void Fail(std::string_view key, const char* expected, const Json& found) {
-  throw ReadFailure{"\"" + std::string(key) + "\": expected " + expected + ", found " +
-                    TypeName(found)};
+  throw ReadFailure{Quoted(key) + ": expected " + expected + ", found " + TypeName(found)};
 }
 
 template <class Int>
@@ -236,7 +216,7 @@ Int ReadInt(std::string_view key, const Json& j) {
     auto v = j.get<std::int64_t>();
     fits = v >= std::numeric_limits<Int>::min() && v <= std::numeric_limits<Int>::max();
   }
-  if (!fits) throw ReadFailure{"\"" + std::string(key) + "\": integer out of range"};
+  if (!fits) throw ReadFailure{Quoted(key) + ": integer out of range"};
   return j.is_number_unsigned() ? static_cast<Int>(j.get<std::uint64_t>())
                                 : static_cast<Int>(j.get<std::int64_t>());
 }
@@ -256,7 +236,7 @@ struct Reader {
   void Read(std::string_view key, const Json& j, float& out) {
     if (!j.is_number()) Fail(key, "a number", j);
     auto v = static_cast<float>(j.get<double>());
-    if (!std::isfinite(v)) throw ReadFailure{"\"" + std::string(key) + "\": number out of range"};
+    if (!std::isfinite(v)) throw ReadFailure{Quoted(key) + ": number out of range"};
     out = v;
   }
   void Read(std::string_view key, const Json& j, std::int32_t& out) {
@@ -272,7 +252,7 @@ struct Reader {
     if (auto e = EnumFromValue<E>(v)) {
       out = *e;
     } else {
-      warnings.push_back("\"" + std::string(key) + "\": " + std::to_string(v) +
+      warnings.push_back(Quoted(key) + ": " + std::to_string(v) +
                          " is not a known value; the new-save value is kept");
     }
   }
@@ -291,8 +271,8 @@ struct Reader {
     std::array<T, N> items = out;
     for (std::size_t i = 0; i < j.size() && i < N; ++i) Read(key, j[i], items[i]);
     if (j.size() != N)
-      warnings.push_back("\"" + std::string(key) + "\": " + std::to_string(j.size()) +
-                         " entries instead of " + std::to_string(N));
+      warnings.push_back(Quoted(key) + ": " + std::to_string(j.size()) + " entries instead of " +
+                         std::to_string(N));
     out = items;
   }
 
@@ -301,7 +281,7 @@ struct Reader {
     auto it = root.find(std::string(key));
     if (it == root.end()) return;  // a missing key keeps its new-save value
     if (it->is_null()) {
-      warnings.push_back("\"" + std::string(key) + "\": null; the new-save value is kept");
+      warnings.push_back(Quoted(key) + ": null; the new-save value is kept");
       return;
     }
     Read(key, *it, out);
@@ -346,8 +326,10 @@ std::string SaveDigest(std::string_view text) {
 }
 
 void SerializeWithDigest(SaveGameData& data, std::string& out) {
-  // The first text still carries the previous digest, but the cut ends before that value,
-  // so both texts agree on everything the digest covers.
+  // The cut ends at the last "HashOfContents" in the text, so the first text must not carry
+  // the previous value: one read from a tampered file may hold that name itself. Emptied,
+  // the value adds nothing past the key, and both texts agree on everything the cut covers.
+  data.HashOfContents.clear();
   SerializeSaveGameData(data, out);
   const auto digest = engine::crypto::Sha256(SaveDigestCut(out));
   static constexpr char kHex[] = "0123456789abcdef";
@@ -370,20 +352,23 @@ std::optional<SaveParseResult> ParseSaveGameData(std::string_view text, std::str
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    return fail(std::string("not JSON: ") + e.what());
+  JsonTextError jsonError;
+  std::optional<Json> root = ParseJsonText(text, &jsonError);
+  if (!root) {
+    if (jsonError.Key.empty()) return fail("the text " + jsonError.Message);
+    return fail(Quoted(jsonError.Key) + " " + jsonError.Message);
   }
-  if (!root.is_object()) return fail(std::string("not a JSON object but ") + TypeName(root));
+  if (!root->is_object()) return fail(std::string("not a JSON object but ") + TypeName(*root));
 
   SaveParseResult result;
   try {
-    Reader r{root, result.warnings};
+    Reader r{*root, result.warnings};
     VisitSaveFields(result.data, r);
   } catch (const ReadFailure& f) {
     return fail(f.message);
+  } catch (const std::exception& e) {
+    // Every access is checked first; this is a guard, so that no fault throws past here.
+    return fail(std::string("could not be read: ") + e.what());
   }
   auto& item = result.data.CurrentEquippedShopItem;
   if (item < 0 || item >= static_cast<std::int32_t>(SaveGameData::kShopItemCount)) {

@@ -45,9 +45,10 @@ struct SaveParseResult {
   std::vector<std::string> warnings;  // values replaced by their new-save value
 };
 // Reads a save text. A key that is missing keeps its new-save value; unknown keys are
-// ignored. Text that is not a JSON object, or a value of the wrong type, fails with a
-// reason in `error`. Out-of-range enumeration values and short fixed arrays are mended
-// (new-save values) and reported as warnings rather than discarding the whole save.
+// ignored. Text that is not a JSON object (bad syntax, invalid UTF-8, a number past the
+// range of a double) or a value of the wrong type or range fails with a printable reason in
+// `error`; nothing throws. Out-of-range enumeration values and short fixed arrays are
+// mended (new-save values) and reported as warnings rather than discarding the whole save.
 std::optional<SaveParseResult> ParseSaveGameData(std::string_view text, std::string* error);
 
 }  // namespace game

@@ -53,6 +53,10 @@ TEST(Base64, RefusesMalformedText) {
       "Zg=a",      // data after padding
       "=Zm9",      // padding first
       "Zg==Zg==",  // padding in the middle
+      "QR==",      // "A" with unused bits set: one text per byte string
+      "Zh==",      // ditto, for "f"
+      "Zm9=",      // "fo" with unused bits set
+      "Zm9vYmF=",  // the same after a full group
   };
   for (const char* text : bad) {
     std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -103,6 +104,48 @@ TEST(RichText, DecodesUtf8AndReplacesBrokenBytes) {
   // A sequence cut short at the end of the text.
   ParseRichText("a\xE2\x82", true, b);
   EXPECT_EQ(b.chars.size(), 3u);
+
+  // Byte runs that look like sequences but are not characters: one U+FFFD per byte.
+  const char* notCharacters[] = {
+      "\xC0\xAF",          // overlong "/"
+      "\xE0\x80\xAF",      // overlong again
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\xF8\x88\x80\x80",  // no such lead byte
+  };
+  for (const char* bytes : notCharacters) {
+    ParseRichText(bytes, true, b);
+    EXPECT_EQ(b.chars.size(), std::string_view(bytes).size()) << Visible(b);
+    for (const RichChar& c : b.chars) EXPECT_EQ(c.codepoint, 0xFFFDu);
+  }
+  ParseRichText("\xF4\x8F\xBF\xBF", true, b);  // the last character there is
+  ASSERT_EQ(b.chars.size(), 1u);
+  EXPECT_EQ(b.chars[0].codepoint, 0x10FFFFu);
+}
+
+TEST(RichText, HugeTextsOfOpeningBracketsAreShownAsTyped) {
+  // Each '<' used to search to the end of the text for a '>'.
+  const std::string brackets(1 << 20, '<');
+  RichTextBuffer b;
+  ParseRichText(brackets + "<b>x</b>>", true, b);
+  ASSERT_EQ(b.chars.size(), brackets.size() + 2);
+  EXPECT_EQ(b.chars.front().codepoint, U'<');
+  EXPECT_EQ(b.chars.front().style, 0);
+  EXPECT_TRUE(b.styles[b.chars[brackets.size()].style].bold);  // the tag after them still works
+  EXPECT_EQ(b.chars.back().codepoint, U'>');
+}
+
+TEST(RichText, StylesStopGrowingAtTheCap) {
+  std::string markup;
+  for (int i = 1; i <= 2 * static_cast<int>(kMaxRichStyles); ++i)
+    markup += "<size=" + std::to_string(i) + ">x";
+  RichTextBuffer b;
+  ParseRichText(markup, true, b);
+  ASSERT_EQ(b.chars.size(), 2 * kMaxRichStyles);
+  EXPECT_EQ(b.styles.size(), kMaxRichStyles);
+  for (const RichChar& c : b.chars) ASSERT_LT(c.style, b.styles.size());
+  // The last style that fitted carries on.
+  EXPECT_EQ(b.styles[b.chars.back().style].size, static_cast<float>(kMaxRichStyles - 1));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(Labels, TagColoursReplaceTheLabelColourAndKeepItsAlpha) {
 
 TEST_F(Labels, ChangingTheTextEveryFrameAllocatesNothingOnceItsGlyphsAreCached) {
   Text* t = Label({300, 60}, "Score: 0");
-  char buffer[32];
+  char buffer[48];  // the whole text: 34 characters and up to 6 digits
   auto frame = [&](int i) {
     std::snprintf(buffer, sizeof buffer, "<b>Score:</b> <#FFD060FF>%d</color>", i);
     t->SetText(buffer);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -184,6 +187,55 @@ TEST(DataAssets, ErrorsNameTheFileAndTheKey) {
   EXPECT_THAT(error->Text(), HasSubstr("p: is not valid JSON"));
 }
 
+// The shipped text of `file` with its first `from` replaced by `to`.
+std::string ShippedWith(DataAssetFile file, std::string_view from, std::string_view to) {
+  std::string text = test::ReadFile(ShippedData() / game::DataAssetFileName(file));
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Faults that only the text can hold, so the edits are made on the text itself.
+TEST(DataAssets, TextFaultsStopTheLoadWithOnePrintableLine) {
+  struct Case {
+    const char* what;
+    DataAssetFile file;
+    const char* from;
+    const char* to;
+    const char* key;
+    const char* message;
+  } cases[] = {
+      {"number past a double", DataAssetFile::Tuning, "\"MaxHealth\": 100", "\"MaxHealth\": 1e400",
+       "Train.MaxHealth", "is out of range (1e400)"},
+      {"number past a double in a list", DataAssetFile::Tuning, "0,\n      4,", "0,\n      -4e999,",
+       "Tutorial.TutorialCoalStartPosition[1]", "is out of range"},
+      {"number past a float", DataAssetFile::Tuning, "\"MaxHealth\": 100", "\"MaxHealth\": 1e300",
+       "Train.MaxHealth", "is out of range"},
+      {"integer past every integer", DataAssetFile::Missions,
+       "\"MaxCounter\": ", "\"MaxCounter\": 1234567890123456789012345678901234567890",
+       "MissionDictionary.Mission1.MaxCounter", "must be an integer"},
+      {"invalid UTF-8", DataAssetFile::Missions, "\"Content\": \"", "\"Content\": \"\xFF\x1B[2J",
+       "", "is not valid JSON: parse error at line"},
+      {"control character", DataAssetFile::Sprites, "\"EnemySprite\": \"",
+       "\"EnemySprite\": \"\x1B]0;x\x07", "", "is not valid JSON"},
+      {"unknown name in raw bytes", DataAssetFile::CoalSpawn, "\"TwoLeft\"", "\"Two\xC3\x28\"", "",
+       "is not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    DataAssets into;
+    auto error =
+        game::ParseDataAssetFile(c.file, ShippedWith(c.file, c.from, c.to), "data/f.json", into);
+    ASSERT_TRUE(error) << c.what;
+    EXPECT_EQ(error->Key, c.key) << c.what;
+    EXPECT_THAT(error->Message, HasSubstr(c.message)) << c.what;
+    const std::string line = error->Text();
+    EXPECT_EQ(line.find('\n'), std::string::npos) << c.what;
+    for (char ch : line)
+      EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << c.what << ": " << line;
+  }
+}
+
 TEST(DataAssets, MissingOptionalKeysTakeTheirDefaults) {
   DataAssets a;
   std::vector<std::string> warnings;
@@ -290,6 +342,46 @@ TEST_F(AssetControllerTest, AFailedLoadStopsWithOneLoggedErrorAndKeepsNothing) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->File, (folder / "pools.json").string());
   EXPECT_THAT(error->Message, HasSubstr("cannot be read"));
+}
+
+TEST_F(AssetControllerTest, ANumberPastADoubleFailsLikeAWrongType) {
+  test::TempFolder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(ShippedData()))
+    std::filesystem::copy(entry.path(), folder / entry.path().filename().string());
+  test::WriteFile(folder / "tuning.json",
+                  ShippedWith(DataAssetFile::Tuning, "\"MaxHealth\": 100", "\"MaxHealth\": 1e400"));
+
+  auto error = holder->LoadAll(folder.path());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Key, "Train.MaxHealth");
+  EXPECT_FALSE(holder->IsLoaded());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("tuning.json: \"Train.MaxHealth\" is out of range"));
+}
+
+// The whole app: start-up stops with exit code 3 and says which file and key.
+TEST(DataAssetsApp, ANumberPastADoubleStopsStartUp) {
+  const auto app = engine::ExecutableDirectory().parent_path() / "app" / "stoker";
+  if (!std::filesystem::exists(app)) GTEST_SKIP() << "no app beside the tests: " << app;
+  test::TempFolder assets, data;
+  std::filesystem::copy(engine::AssetRoot(), assets.path(),
+                        std::filesystem::copy_options::recursive);
+  test::WriteFile(assets / "data/tuning.json",
+                  ShippedWith(DataAssetFile::Tuning, "\"MaxHealth\": 100", "\"MaxHealth\": 1e400"));
+
+  const std::string command = "STOKER_ASSETS='" + assets.path().string() + "' timeout 120 '" +
+                              app.string() + "' --headless --frames 60 --data-dir '" +
+                              data.path().string() + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 3) << output;
+  EXPECT_THAT(output, HasSubstr("start-up failed: " + (assets / "data/tuning.json").string() +
+                                ": \"Train.MaxHealth\" is out of range (1e400)"));
 }
 
 }  // namespace

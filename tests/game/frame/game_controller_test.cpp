@@ -573,11 +573,14 @@ TEST_F(DeploymentLoadTest, AConfigFileThatCannotBeUsedStopsTheLoad) {
   test::WriteFile(shipped_, "{}");
   test::WriteFile(folder_ / "list.json", "[1, 2]");
   test::WriteFile(folder_ / "broken.json", "{ \"Build\": ");
-  for (const char* name : {"missing.json", "list.json", "broken.json"}) {
+  test::WriteFile(folder_ / "huge.json", "{ \"AppleID\": 1e400 }");
+  for (const char* name : {"missing.json", "list.json", "broken.json", "huge.json"}) {
     auto load = Load(folder_ / name);
     ASSERT_TRUE(load.Error) << name;
     EXPECT_NE(load.Error->find(name), std::string::npos) << *load.Error;
   }
+  EXPECT_NE(Load(folder_ / "huge.json").Error->find("\"AppleID\" is out of range"),
+            std::string::npos);
   // A missing shipped file only warns: the record's defaults apply.
   std::filesystem::remove(shipped_);
   auto load = Load();

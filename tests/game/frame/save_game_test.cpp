@@ -12,6 +12,7 @@
 #include "engine/crypto/sha256.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
+#include "game/frame/data_json.h"
 #include "game/frame/save_game_controller.h"
 #include "game/frame/save_game_format.h"
 #include "tests/game/frame/temp_folder.h"
@@ -134,6 +135,13 @@ TEST(SaveGameFormat, NewSaveHasEveryKeyInOrderWithItsNewSaveValue) {
   EXPECT_EQ(json["MissionCounterArray"], nlohmann::ordered_json(std::vector<int>(50, 0)));
   EXPECT_EQ(json["HashOfContents"], game::SaveDigest(text));
   EXPECT_EQ(json["HashOfContents"].get<std::string>().size(), 64u);
+
+  // A previous value that holds the key's name (read from a tampered file) must not move
+  // the cut: the text written still carries its own digest.
+  SaveGameData odd;
+  odd.HashOfContents = "'HashOfContents";
+  const std::string oddText = game::SerializeWithDigest(odd);
+  EXPECT_EQ(odd.HashOfContents, game::SaveDigest(oddText));
   // Pretty-printed: one key per line.
   EXPECT_THAT(text, HasSubstr("{\n  \"Version\": \"\",\n  \"Score\": 0,\n"));
 }
@@ -295,6 +303,108 @@ TEST_F(SaveGameTest, UnusableFileIsKeptAsideAndReplacedByANewSave) {
     EXPECT_FALSE(next.store->Hacked()) << what;
     EXPECT_TRUE(log.empty()) << what << ": " << (log.empty() ? "" : log.front());
   }
+}
+
+// True when a log line could go to a terminal as it is: UTF-8, no control characters.
+bool Printable(std::string_view line) {
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t n = game::Utf8SequenceLength(line, i);
+    if (n == 0) return false;
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (n == 1 && (c < 0x20 || c == 0x7F)) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Correctly signed files that still cannot become a record: the player's bytes are kept,
+// whatever the fault, and the next save never overwrites them.
+TEST_F(SaveGameTest, SignedButUnreadableFileIsKeptByteForByte) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* logged;  // what the log line names
+  } cases[] = {
+      {"number past a double", "  \"Coin\": 1598,\n  \"AlphaModifier\": 1e400,", "AlphaModifier"},
+      {"negative number past a double",
+       "  \"Coin\": 1598,\n  \"MissionCounterArray\": [1, -1e999],", "MissionCounterArray[1]"},
+      {"float past a float", "  \"Coin\": 1598,\n  \"SoundEffectsVolume\": 1e300,",
+       "SoundEffectsVolume"},
+      {"integer past every integer", "  \"Coin\": 99999999999999999999999,", "Coin"},
+      {"wrong type", "  \"Coin\": [1598],", "Coin"},
+      {"invalid UTF-8", "  \"Coin\": 1598,\n  \"Version\": \"1.0 \xFF\xC3\x1B[31m\",", "UTF-8"},
+      {"raw control character", "  \"Coin\": 1598,\n  \"Version\": \"\x1B]0;owned\x07\",",
+       "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(SaveGameController::UnreadableFilePath());
+    log.clear();
+    const std::string text = SignedText(c.keys);
+    test::WriteFile(SaveGameController::SaveFilePath(), text);
+
+    AppRun& app = Restart();
+    EXPECT_FALSE(app.store->Hacked()) << c.what;
+    EXPECT_EQ(app.data().Coin, 0) << c.what;
+    EXPECT_EQ(test::ReadFile(SaveGameController::UnreadableFilePath()), text) << c.what;
+    ASSERT_EQ(LogLinesWith("GameData.dat.unreadable"), 1) << c.what;
+    EXPECT_EQ(LogLinesWith(c.logged), 1) << c.what << ": " << log.front();
+    for (const auto& line : log) {
+      EXPECT_TRUE(Printable(line)) << c.what << ": " << line;
+      EXPECT_LT(line.size(), 400u) << c.what;
+    }
+
+    app.data().Coin = 12;
+    app.store->SaveGame();
+    EXPECT_TRUE(app.store->CurrentSaveStatus().Saved) << c.what;
+    EXPECT_EQ(Restart().data().Coin, 12) << c.what;
+    EXPECT_EQ(test::ReadFile(SaveGameController::UnreadableFilePath()), text) << c.what;
+  }
+}
+
+TEST_F(SaveGameTest, LaterUnreadableFilesKeepTheEarlierOnesUpToACap) {
+  const int total = SaveGameController::kKeptUnreadableFiles + 1;
+  for (int i = 0; i < total; ++i) {
+    test::WriteFile(SaveGameController::SaveFilePath(), "{ broken " + std::to_string(i));
+    Restart();
+  }
+  // The newest first; the very first one is the one dropped.
+  for (int age = 0; age < SaveGameController::kKeptUnreadableFiles; ++age)
+    EXPECT_EQ(test::ReadFile(SaveGameController::UnreadableFilePath(age)),
+              "{ broken " + std::to_string(total - 1 - age))
+        << age;
+  EXPECT_FALSE(std::filesystem::exists(
+      SaveGameController::UnreadableFilePath(SaveGameController::kKeptUnreadableFiles)));
+}
+
+TEST_F(SaveGameTest, SaveStatusSaysWhyNothingReachesTheFile) {
+  AppRun& app = Restart();
+  EXPECT_TRUE(app.store->CurrentSaveStatus().Saved);
+
+  SaveGameController::SetFileWriter(
+      [](const std::filesystem::path&, std::string_view, std::string* error) {
+        *error = "Read-only file system";
+        return false;
+      });
+  app.store->SaveGame();
+  EXPECT_FALSE(app.store->CurrentSaveStatus().Saved);
+  EXPECT_THAT(app.store->CurrentSaveStatus().Reason, HasSubstr("Read-only file system"));
+  SaveGameController::SetFileWriter({});
+  app.store->SaveGame();
+  EXPECT_TRUE(app.store->CurrentSaveStatus().Saved);
+
+  std::string text = SaveText();
+  text.replace(text.find("\"Coin\": 0"), 9, "\"Coin\": 9");
+  test::WriteFile(SaveGameController::SaveFilePath(), text);
+  AppRun& tampered = Restart();
+  EXPECT_FALSE(tampered.store->CurrentSaveStatus().Saved);  // before any save, too
+  EXPECT_THAT(tampered.store->CurrentSaveStatus().Reason, HasSubstr("digest"));
+
+  test::WriteFile(SaveGameController::SaveFilePath(), "{ broken");
+  std::filesystem::create_directories(SaveGameController::UnreadableFilePath() / "in the way");
+  AppRun& blocked = Restart();
+  blocked.store->SaveGame();
+  EXPECT_FALSE(blocked.store->CurrentSaveStatus().Saved);
+  EXPECT_THAT(blocked.store->CurrentSaveStatus().Reason, HasSubstr("kept aside"));
 }
 
 TEST_F(SaveGameTest, UnusableFileThatCannotBeMovedAsideIsNeverOverwritten) {

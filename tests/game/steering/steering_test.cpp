@@ -55,7 +55,9 @@ TEST_F(SteeringTest, SummingMethodsSpendTheForceBudget) {
       agent->AddComponent<Fixed>(c.forces[i], i == 2 ? &thirdCalled : nullptr);
     s->CollectBehaviours();
     ExpectVec(s->CalculateSteeringForce(), c.total);
-    if (c.forces.size() == 3) EXPECT_FALSE(thirdCalled);
+    if (c.forces.size() == 3) {
+      EXPECT_FALSE(thirdCalled);
+    }
   }
 }
 
