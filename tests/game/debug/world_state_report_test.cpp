@@ -7,9 +7,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/inspect/state_dump.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
-#include "engine/render/state_dump.h"
 #include "game/debug/world_state_report.h"
 #include "game/frame/save_game_controller.h"
 #include "tests/game/frame/temp_folder.h"
