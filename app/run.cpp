@@ -27,6 +27,8 @@ namespace app {
 namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
+static_assert(exit_code::kSignalBase + SIGINT == exit_code::kInterrupted &&
+              exit_code::kSignalBase + SIGTERM == exit_code::kTerminated);
 
 extern "C" void OnStopSignal(int sig) {
   if (caughtSignal != 0) {  // asked twice: stop now, whatever the frame is doing
@@ -126,7 +128,7 @@ int Run(const engine::LaunchOptions& o) {
     data.error = folderError;
   if (!data.error.empty()) {
     std::fprintf(stderr, "stoker: %s.\n", data.error.c_str());
-    return kUsageExitCode;
+    return exit_code::kUsage;
   }
   ApplyOptions(o);
 
@@ -140,10 +142,10 @@ int Run(const engine::LaunchOptions& o) {
                  "stoker: %s.\nstoker: run with --headless to play without a display "
                  "(scripts/play does that by itself).\n",
                  error.c_str());
-    return kUsageExitCode;
+    return exit_code::kUsage;
   }
 
-  int exitCode = 0;
+  int exitCode = exit_code::kOk;
   {
     engine::Runtime runtime({.headless = o.headless});
     backend->Install(runtime);
@@ -154,7 +156,7 @@ int Run(const engine::LaunchOptions& o) {
 
     InstallGameSystems(runtime, o);
     // The UI gallery and the --script runner; a script that cannot be read stops the start.
-    if (!InstallUi(runtime, o)) return kUsageExitCode;
+    if (!InstallUi(runtime, o)) return exit_code::kUsage;
     std::shared_ptr<const game::StartupStatus> startup;
     if (o.gallery) {
       runtime.LoadScene(kGallerySceneName);
@@ -162,7 +164,7 @@ int Run(const engine::LaunchOptions& o) {
       startup = StartGame(runtime, o);
       if (!startup) {
         std::fprintf(stderr, "stoker: the settings could not be loaded; see the log above.\n");
-        return kUsageExitCode;
+        return exit_code::kUsage;
       }
     }
 
@@ -172,19 +174,22 @@ int Run(const engine::LaunchOptions& o) {
     exitCode = std::max(exitCode, ScriptExitCode(runtime));
     if (startup && startup->Failed) {
       std::fprintf(stderr, "stoker: start-up failed: %s\n", startup->Message.c_str());
-      exitCode = 3;
+      exitCode = exit_code::kBadData;
     }
 
     if (!o.screenshot.empty()) {
       // One more picture of the final state: exactly what the screen shows at the end.
       render->RequestScreenshot(o.screenshot);
       render->DrawFrame();
-      if (render->ScreenshotPending() || !std::filesystem::exists(o.screenshot)) exitCode = 1;
+      if (render->ScreenshotPending() || !std::filesystem::exists(o.screenshot))
+        exitCode = exit_code::kOutputFailed;
     }
-    if (!o.dumpState.empty() && !engine::StateDump::WriteFile(o.dumpState)) exitCode = 1;
-    if (!o.dumpTree.empty() && !engine::TreeDump::WriteFile(runtime, o.dumpTree)) exitCode = 1;
+    if (!o.dumpState.empty() && !engine::StateDump::WriteFile(o.dumpState))
+      exitCode = exit_code::kOutputFailed;
+    if (!o.dumpTree.empty() && !engine::TreeDump::WriteFile(runtime, o.dumpTree))
+      exitCode = exit_code::kOutputFailed;
     const int stopSignal = caughtSignal;
-    if (stopSignal != 0) exitCode = 128 + stopSignal;
+    if (stopSignal != 0) exitCode = exit_code::kSignalBase + stopSignal;
     if (o.summary) {
       std::printf("%s\n", Summary(o, report, render, stopSignal).c_str());
       if (data.fresh)

@@ -42,8 +42,10 @@ void BM_HardBandFrame(benchmark::State& state) {
       return;
     }
     game::UIController::Instance()->PushUI(game::UIController::UIType::Game);
-    world->_mediumModeScore = 0;  // straight into the hard band
-    world->_hardModeScore = 0;
+    game::WorldDef hard = world->Def();  // straight into the hard band
+    hard.MediumModeScore = 0;
+    hard.HardModeScore = 0;
+    world->Init(hard);
     world->ResetGame();
     world->StartGame();
     rt.RunSeconds(2.0);

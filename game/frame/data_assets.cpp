@@ -212,6 +212,27 @@ void Section(const DataValue& root, std::string_view name, F&& read) {
   v.Finish();
 }
 
+// A weight for every member of E, keyed by its name: none negative, not all zero.
+template <class E>
+void ReadWeights(const DataValue& parent, std::string_view name, EnumWeights<E>& out) {
+  if (!parent.Has(name)) return;
+  const DataValue v = parent.Field(name);
+  EnumDictionary<E, float> weights;
+  v.ReadDictionary(weights, [](const DataValue& item, E) {
+    float weight = 0.f;
+    ReadValue(item, weight);
+    if (weight < 0.f) item.Fail("must be at least 0, found " + std::to_string(weight));
+    return weight;
+  });
+  v.RequireEntries(weights);
+  float total = 0.f;
+  for (const auto& [key, weight] : weights) {
+    out[static_cast<std::size_t>(key)] = weight;
+    total += weight;
+  }
+  if (!(total > 0.f)) v.Fail("must give at least one entry a weight above 0");
+}
+
 void ReadTuning(const DataValue& root, TuningAsset& t) {
   Section(root, "Train", [&](const DataValue& v) {
     v.Read("MaxHealth", t.Train.MaxHealth);
@@ -237,7 +258,7 @@ void ReadTuning(const DataValue& root, TuningAsset& t) {
 
   const DataValue enemies = root.Field("Enemies");
   enemies.ReadDictionary(t.Enemies, [](const DataValue& v, EnemyType) {
-    EnemyTuning e;
+    EnemyDef e;
     v.Read("MaxHealth", e.MaxHealth);
     v.Read("AttackWindUpTime", e.AttackWindUpTime);
     v.Read("Damage", e.Damage);
@@ -247,10 +268,17 @@ void ReadTuning(const DataValue& root, TuningAsset& t) {
     v.Read("MaxForce", e.MaxForce);
     v.Read("FleeDistance", e.FleeDistance);
     v.Read("DecelerationTweaker", e.DecelerationTweaker);
+    v.Read("StoppingDistance", e.StoppingDistance);
+    v.Read("Radius", e.Radius);
+    v.Read("Density", e.Density);
+    v.Read("Reach", e.Reach);
+    v.Read("DrawOrderBase", e.DrawOrderBase);
     if (v.Has("MaxHealth")) RequireAtLeast(v, "MaxHealth", e.MaxHealth, 1);
     if (v.Has("Mass")) RequireAbove(v, "Mass", e.Mass, 0.f);
     if (v.Has("DecelerationTweaker"))
       RequireAbove(v, "DecelerationTweaker", e.DecelerationTweaker, 0.f);
+    if (v.Has("Radius")) RequireAbove(v, "Radius", e.Radius, 0.f);
+    if (v.Has("Density")) RequireAbove(v, "Density", e.Density, 0.f);
     v.Finish();
     return e;
   });
@@ -258,7 +286,7 @@ void ReadTuning(const DataValue& root, TuningAsset& t) {
 
   const DataValue barriers = root.Field("Barriers");
   barriers.ReadDictionary(t.Barriers, [](const DataValue& v, BarrierType) {
-    BarrierTuning b;
+    BarrierDef b;
     v.Read("MaxHealth", b.MaxHealth);
     v.Read("Damage", b.Damage);
     v.Finish();
@@ -282,6 +310,17 @@ void ReadTuning(const DataValue& root, TuningAsset& t) {
     v.Read("HardModeScore", w.HardModeScore);
     v.Read("BarrierSpawnPosition", w.BarrierSpawnPosition);
     v.Read("GearDropChance", w.GearDropChance);
+    v.Read("MediumCoalSpawnRadius", w.MediumCoalSpawnRadius);
+    v.Read("HardCoalSpawnRadius", w.HardCoalSpawnRadius);
+    v.Read("LargeBarrierChance", w.LargeBarrierChance);
+    v.Read("HitPauseDuration", w.HitPauseDuration);
+    ReadWeights<CoalPatternType>(v, "CoalPatternWeights", w.CoalPatternWeights);
+    Section(v, "EnemyPatternWeights", [&](const DataValue& bands) {
+      ReadWeights<EnemyPatternType>(bands, "Easy", w.EnemyPatternWeights.Easy);
+      ReadWeights<EnemyPatternType>(bands, "Medium", w.EnemyPatternWeights.Medium);
+      ReadWeights<EnemyPatternType>(bands, "Hard", w.EnemyPatternWeights.Hard);
+      ReadWeights<EnemyPatternType>(bands, "Tutorial", w.EnemyPatternWeights.Tutorial);
+    });
     // A spawner with a zero interval would spawn a pattern every frame.
     for (auto [name, rate] : {std::pair{"CurrentBarrierSpawnRate", w.CurrentBarrierSpawnRate},
                               {"CoalSpawnRate", w.CoalSpawnRate},
@@ -292,8 +331,13 @@ void ReadTuning(const DataValue& root, TuningAsset& t) {
     if (w.MediumModeScore < w.EasyModeScore || w.HardModeScore < w.MediumModeScore)
       v.Field(v.Has("HardModeScore") ? "HardModeScore" : "MediumModeScore")
           .Fail("breaks the band order EasyModeScore <= MediumModeScore <= HardModeScore");
-    if (w.GearDropChance < 0.f || w.GearDropChance > 1.f)
-      v.Field("GearDropChance").Fail("must be between 0 and 1");
+    for (auto [name, chance] : {std::pair{"GearDropChance", w.GearDropChance},
+                                {"LargeBarrierChance", w.LargeBarrierChance}})
+      if (chance < 0.f || chance > 1.f) v.Field(name).Fail("must be between 0 and 1");
+    for (auto [name, at] : {std::pair{"MediumCoalSpawnRadius", w.MediumCoalSpawnRadius},
+                            {"HardCoalSpawnRadius", w.HardCoalSpawnRadius},
+                            {"HitPauseDuration", w.HitPauseDuration}})
+      if (v.Has(name)) RequireAtLeast(v, name, at, 0.f);
   });
   Section(root, "Tutorial", [&](const DataValue& v) {
     v.Read("MoveTargetPositions", t.Tutorial.MoveTargetPositions);

@@ -72,44 +72,29 @@ GameObject* AddVisual(GameObject* root, std::string_view rig, int baseOrder, flo
 GameObject* BuildEnemy(GameObject* parent, EnemyType type) {
   static constexpr const char* kNames[] = {"Regular Enemy", "Speedy Enemy", "Tanky Enemy"};
   static constexpr const char* kRigs[] = {"RegularEnemy", "SpeedyEnemy", "TankyEnemy"};
-  static constexpr float kRadius[] = {0.4f, 0.32f, 0.6f};
-  // The arm is one unit ahead, as the melee starts; the tanky stops two units from the
-  // player's centre, so its arm must reach past 1.08 to touch a stoker standing still.
-  static constexpr float kReach[] = {1.f, 1.f, 1.3f};
   const int k = static_cast<int>(type);
-  const EnemyTuning& t = Tuning().Enemies[type];
+  const EnemyDef& def = Tuning().Enemies[type];
 
   GameObject* o = engine::CreateObject(kNames[k], parent);
   o->SetLayer(layers::kEnemy);
-  o->AddComponent<engine::Rigidbody2D>()->density = type == EnemyType::Tanky ? 3.f : 1.f;
-  o->AddComponent<engine::CircleCollider2D>()->radius = kRadius[k];
+  o->AddComponent<engine::Rigidbody2D>()->density = def.Density;
+  o->AddComponent<engine::CircleCollider2D>()->radius = def.Radius;
   auto* enemy = o->AddComponent<Enemy>();
-  enemy->_enemyType = type;
-  enemy->_maxHealth = t.MaxHealth;
-  enemy->_attackWindUpTime = t.AttackWindUpTime;
-  enemy->_gearDropChance = Tuning().World.GearDropChance;
-  auto* steering = o->AddComponent<Steering>();
-  steering->_maxSpeed = t.MaxSpeed;
-  steering->_mass = t.Mass;
-  steering->_maxForce = t.MaxForce;
-  auto* arrive = o->AddComponent<ArriveSteering>();
-  arrive->DecelerationTweaker = t.DecelerationTweaker;
-  o->AddComponent<FleeSteering>()->_fleeDistance = t.FleeDistance;
+  o->AddComponent<Steering>();
+  o->AddComponent<ArriveSteering>();
+  o->AddComponent<FleeSteering>();
   // The body's sprite carries the draw order the director hands out; the rig follows it.
   AddSprite(o, "world/shadow", 3)->SetColor({1, 1, 1, 0.f});
   o->AddComponent<SortingGroup>();
 
-  GameObject* melee = o->CreateChild("Melee");  // first child: the hit area
+  GameObject* melee = o->CreateChild("Melee");
   melee->SetLayer(layers::kMelee);
   auto* area = melee->AddComponent<engine::CircleCollider2D>();
-  area->radius = kRadius[k] * 0.9f;
+  area->radius = def.Radius * 0.9f;
   area->SetTrigger(true);
-  auto* m = melee->AddComponent<EnemyMelee>();
-  m->_damage = t.Damage;
-  m->_playerKnockBackSpeed = t.PlayerKnockBackSpeed;
-  m->SetHitPosition({0.f, kReach[k], 0.f});
+  enemy->Init(type, def, Tuning().World.GearDropChance, melee->AddComponent<EnemyMelee>());
 
-  AddVisual(o, kRigs[k], 3, kRadius[k] * 2.2f, -kRadius[k] * 1.1f);
+  AddVisual(o, kRigs[k], 3, def.Radius * 2.2f, -def.Radius * 1.1f);
   return o;
 }
 
@@ -118,7 +103,7 @@ GameObject* BuildCoal(GameObject* parent) {
   o->SetLayer(layers::kCoal);
   o->AddComponent<engine::Rigidbody2D>()->density = 0.3f;
   o->AddComponent<engine::CircleCollider2D>()->radius = 0.22f;
-  o->AddComponent<Coal>()->_value = Tuning().Coal.Value;
+  o->AddComponent<Coal>()->Init(Tuning().Coal);
   AddShadow(o, 0.5f, -0.2f);
   AddSprite(o, "world/coal", 2);
   return o;
@@ -138,15 +123,11 @@ GameObject* BuildGear(GameObject* parent) {
 
 GameObject* BuildBarrier(GameObject* parent, BarrierType type) {
   const bool small = type == BarrierType::Small;
-  const BarrierTuning& t = Tuning().Barriers[type];
   GameObject* o = engine::CreateObject(small ? "Small Barrier" : "Big Barrier", parent);
   o->SetLayer(layers::kBarrier);
   o->AddComponent<engine::Rigidbody2D>()->density = 50.f;  // shrugs off the stoker
   o->AddComponent<engine::BoxCollider2D>()->size = small ? Vec2{0.75f, 0.75f} : Vec2{1.5f, 0.9f};
-  auto* b = o->AddComponent<Barrier>();
-  b->_currentBarrierType = type;
-  b->_maxHealth = t.MaxHealth;
-  b->_damage = t.Damage;
+  o->AddComponent<Barrier>()->Init(type, Tuning().Barriers[type]);
   AddShadow(o, small ? 0.9f : 1.7f, small ? -0.38f : -0.48f);
   AddSprite(o, small ? "world/barrier_small" : "world/barrier_large", 2);
   return o;
@@ -185,7 +166,6 @@ void SetUpWorldPhysics() {
 
 void BuildGameWorld(engine::Scene&) {
   const TuningAsset& tuning = Tuning();
-  AssetController* assets = AssetController::Instance();
   SetUpWorldPhysics();
 
   // Camera: 10.8 units tall, the train at the centre.
@@ -197,16 +177,25 @@ void BuildGameWorld(engine::Scene&) {
 
   // Backdrop: three copies of the strip side by side, so the wrap never shows.
   GameObject* backdrop = engine::CreateObject("Background");
-  auto* scroll = backdrop->AddComponent<BackgroundScroll>();
-  scroll->_scrollDistance = tuning.Background.ScrollDistance;
-  scroll->_startPosition = {-tuning.Background.ScrollDistance, 0.f, 0.f};
-  backdrop->transform().SetPosition(scroll->_startPosition);
+  backdrop->AddComponent<BackgroundScroll>()->Init(tuning.Background);
   for (int i = 0; i < 3; ++i) {
     GameObject* strip = backdrop->CreateChild("Strip");
     strip->transform().SetLocalPosition({tuning.Background.ScrollDistance * i, 0.f, 0.f});
     AddSprite(strip, "background/ground_strip", -100);
   }
 
+  WorldActors actors = BuildWorldActors();
+
+  engine::CreateObject("Audio Controller")->AddComponent<AudioController>();
+  auto* joysticks = engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
+  engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
+
+  BuildGameHud(actors.train, joysticks);
+}
+
+WorldActors BuildWorldActors() {
+  const TuningAsset& tuning = Tuning();
+  AssetController* assets = AssetController::Instance();
   GameObject* world = engine::CreateObject("World");
 
   // The train, heading toward -x while the world drifts past toward +x.
@@ -217,11 +206,7 @@ void BuildGameWorld(engine::Scene&) {
   trainSprite->SetFlipX(true);
   trainObject->AddComponent<engine::BoxCollider2D>()->size = {4.8f, 1.5f};
   auto* train = trainObject->AddComponent<TrainController>();
-  train->_maxHealth = tuning.Train.MaxHealth;
-  train->_maxSpeed = tuning.Train.MaxSpeed;
-  train->_healthDrainPerSecond = tuning.Train.HealthDrainPerSecond;
-  train->_trainDirection = tuning.Train.TrainDirection;
-  GameObject* bucket = trainObject->CreateChild("Bucket");  // first child
+  GameObject* bucket = trainObject->CreateChild("Bucket");
   bucket->transform().SetLocalPosition({1.62f, 0.42f, 0.f});
   auto* mouth = bucket->AddComponent<engine::BoxCollider2D>();
   mouth->size = {1.2f, 1.0f};
@@ -232,15 +217,17 @@ void BuildGameWorld(engine::Scene&) {
   GameObject* smoke =
       effects.Build(effects.Find("TrainSmoke") ? "TrainSmoke" : "ChimneySmoke", trainObject);
   if (!smoke) smoke = trainObject->CreateChild("Smoke");
-  smoke->SetName("Smoke");  // second child: the chimney
+  smoke->SetName("Smoke");
   smoke->transform().SetLocalPosition({-1.68f, 0.92f, 0.f});
-  if (auto* ps = smoke->GetComponent<engine::ParticleSystem>()) {
+  auto* smokeStack = smoke->GetComponent<engine::ParticleSystem>();
+  if (smokeStack) {
     // The train heads toward -x, so the smoke streams back toward +x.
-    engine::ParticleSettings settings = ps->Settings();
+    engine::ParticleSettings settings = smokeStack->Settings();
     settings.acceleration.x = std::fabs(settings.acceleration.x);
     settings.playOnAwake = false;
-    ps->SetSettings(std::move(settings));
+    smokeStack->SetSettings(std::move(settings));
   }
+  train->Init(tuning.Train, smokeStack);
 
   // The stoker.
   GameObject* playerObject = engine::CreateObject("Player");
@@ -249,18 +236,14 @@ void BuildGameWorld(engine::Scene&) {
   playerObject->AddComponent<engine::Rigidbody2D>();
   playerObject->AddComponent<engine::CircleCollider2D>()->radius = 0.38f;
   auto* player = playerObject->AddComponent<PlayerController>();
-  player->_maxSpeed = tuning.Player.MaxSpeed;
-  player->_deccelerationRate = tuning.Player.DeccelerationRate;
-  player->_coalCarryOffset = tuning.Player.CoalCarryOffset;
-  player->_startPosition = tuning.Player.StartPosition;
-  GameObject* swing = playerObject->CreateChild("Swing");  // first child: the hit area
+  GameObject* swing = playerObject->CreateChild("Swing");
   swing->SetLayer(layers::kSwing);
   auto* fan = swing->AddComponent<engine::PolygonCollider2D>();
   fan->points = {{0.f, 0.1f}, {-0.9f, 0.5f}, {-0.8f, 1.2f},
                  {0.f, 1.5f}, {0.8f, 1.2f},  {0.9f, 0.5f}};
   fan->SetTrigger(true);
   fan->SetEnabled(false);
-  swing->AddComponent<SwingObject>()->_swingPower = tuning.Player.SwingPower;
+  player->Init(tuning.Player, swing->AddComponent<SwingObject>());
   AddVisual(playerObject, "Player", 20, 0.8f, -0.55f);
 
   // Where coal and enemies appear: the children of two containers, by index.
@@ -282,31 +265,18 @@ void BuildGameWorld(engine::Scene&) {
   // The arrow that finds the stoker when it wanders off screen.
   GameObject* indicator = engine::CreateObject("Player Indicator");
   indicator->transform().SetPosition({0.f, 2.6f, 0.f});
-  indicator->AddComponent<PlayerIndicator>();
+  auto* pointer = indicator->AddComponent<PlayerIndicator>();
   GameObject* arrow = indicator->CreateChild("Arrow");
   arrow->transform().SetLocalPosition({0.f, 0.9f, 0.f});
   arrow->transform().SetLocalRotation(
       90.f);  // the art points along +x; the indicator's up is the aim
-  AddSprite(arrow, "world/player_arrow", 60);
+  pointer->Init(AddSprite(arrow, "world/player_arrow", 60));
 
   // The director and the run's controllers.
   GameObject* director = engine::CreateObject("World Controller");
   auto* w = director->AddComponent<WorldController>();
-  const WorldTuning& wt = tuning.World;
+  w->Init(tuning.World);
   w->_worldTransform = &world->transform();
-  w->_gameStartAnimationTime = wt.GameStartAnimationTime;
-  w->_gameContinueAnimationTime = wt.GameContinueAnimationTime;
-  w->_gameOverAnimationTime = wt.GameOverAnimationTime;
-  w->_currentBarrierSpawnRate = wt.CurrentBarrierSpawnRate;
-  w->_coalSpawnRate = wt.CoalSpawnRate;
-  w->_easyEnemySpawnRate = wt.EasyEnemySpawnRate;
-  w->_mediumEnemySpawnRate = wt.MediumEnemySpawnRate;
-  w->_hardEnemySpawnRate = wt.HardEnemySpawnRate;
-  w->_enemySpawnRadius = wt.EnemySpawnRadius;
-  w->_easyModeScore = wt.EasyModeScore;
-  w->_mediumModeScore = wt.MediumModeScore;
-  w->_hardModeScore = wt.HardModeScore;
-  w->_barrierSpawnPosition = wt.BarrierSpawnPosition;
   w->_coalSpawnContainer = &coalPoints->transform();
   w->_enemySpawnContainer = &enemyPoints->transform();
   w->_tutorialCoalStartPosition = tuning.Tutorial.TutorialCoalStartPosition;
@@ -314,12 +284,7 @@ void BuildGameWorld(engine::Scene&) {
     w->_coalSpawnAsset = &assets->CoalSpawnAsset();
     w->_enemySpawnAsset = &assets->EnemySpawnAsset();
   }
-
-  engine::CreateObject("Audio Controller")->AddComponent<AudioController>();
-  auto* joysticks = engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
-  engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
-
-  BuildGameHud(train, joysticks);
+  return {world, train, player, w};
 }
 
 }  // namespace game

@@ -26,8 +26,24 @@ inline constexpr int kMelee = 17;
 // "SpeedyEnemy", "TankyEnemy", "Gear" and the four particle effects.
 std::map<std::string, engine::Template, std::less<>> WorldTemplates();
 
+class TrainController;
+class PlayerController;
+class WorldController;
+
 // Builds the world and the run's controllers into the scene being loaded.
 void BuildGameWorld(engine::Scene& scene);
+
+// What a run is played with, as BuildGameWorld makes it from the loaded data assets (the
+// tuning's defaults and no spawn points without an AssetController): the world root the
+// spawners fill, the train with its bucket and smoke, the stoker with its swing, the
+// off-screen arrow, the spawn points and the director.
+struct WorldActors {
+  engine::GameObject* worldRoot = nullptr;
+  TrainController* train = nullptr;
+  PlayerController* player = nullptr;
+  WorldController* world = nullptr;
+};
+WorldActors BuildWorldActors();
 
 // Which layers meet: called once the physics system exists.
 void SetUpWorldPhysics();

@@ -14,9 +14,14 @@ void Barrier::Awake() {
   body_ = GetComponent<engine::Rigidbody2D>();
 }
 
+void Barrier::Init(BarrierType type, const BarrierDef& def) {
+  _currentBarrierType = type;
+  def_ = def;
+}
+
 void Barrier::Setup() {
   if (body_) body_->SetVelocity({});
-  _currentHealth = _maxHealth;
+  _currentHealth = def_.MaxHealth;
 }
 
 void Barrier::Update() {

@@ -3,6 +3,7 @@
 // and breaks under the player's swing.
 #include "engine/core/component.h"
 #include "game/frame/data_enums.h"
+#include "game/frame/tuning_asset.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -14,21 +15,22 @@ class Barrier : public engine::Component {
  public:
   using BarrierType = game::BarrierType;
 
-  BarrierType _currentBarrierType = BarrierType::Small;
-  int _maxHealth = 1;
-  int _damage = 5;
+  void Init(BarrierType type, const BarrierDef& def);
 
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
 
-  int Damage() const { return _damage; }
+  BarrierType CurrentBarrierType() const { return _currentBarrierType; }
+  int Damage() const { return def_.Damage; }
   int CurrentHealth() const { return _currentHealth; }
   void Setup();
   void TakeDamage();
   void ReturnToPool();
 
  private:
+  BarrierType _currentBarrierType = BarrierType::Small;
+  BarrierDef def_;
   int _currentHealth = 1;
   engine::Rigidbody2D* body_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // the train when it enters the bucket — a trigger area on the train.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/tuning_asset.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -12,13 +13,13 @@ namespace game {
 
 class Coal : public engine::Component {
  public:
-  int _value = 12;
+  void Init(const CoalDef& def) { def_ = def; }
 
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
 
-  int Value() const { return _value; }
+  int Value() const { return def_.Value; }
   engine::Transform& CoalTransform() const { return transform(); }
   bool IsBeingCarried() const { return _isBeingCarried; }
   engine::Vec2 CurrentVelocity() const { return _currentVelocity; }
@@ -31,6 +32,7 @@ class Coal : public engine::Component {
   void ReturnToPool();
 
  private:
+  CoalDef def_;
   bool _isBeingCarried = false;
   engine::Vec2 _currentVelocity{};
   engine::Rigidbody2D* body_ = nullptr;

@@ -48,15 +48,32 @@ void Enemy::Awake() {
   _steeringBehaviour = GetComponent<Steering>();
   _arriveSteeringBehaviour = GetComponent<ArriveSteering>();
   _fleeSteeringBehaviour = GetComponent<FleeSteering>();
-  if (gameObject()->ChildCount() > 0) _myMelee = gameObject()->Child(0)->GetComponent<EnemyMelee>();
-  _currentHealth = _maxHealth;
+  _currentHealth = def_.MaxHealth;
+}
+
+void Enemy::Init(EnemyType type, const EnemyDef& def, float gearDropChance, EnemyMelee* melee) {
+  _enemyType = type;
+  def_ = def;
+  _gearDropChance = gearDropChance;
+  _myMelee = melee;
+  if (melee) melee->Init(def);
+  // The builder may add the steering after this component, so look them up here.
+  if (auto* steering = GetComponent<Steering>()) {
+    steering->_maxSpeed = def.MaxSpeed;
+    steering->_mass = def.Mass;
+    steering->_maxForce = def.MaxForce;
+  }
+  if (auto* arrive = GetComponent<ArriveSteering>())
+    arrive->DecelerationTweaker = def.DecelerationTweaker;
+  if (auto* flee = GetComponent<FleeSteering>()) flee->_fleeDistance = def.FleeDistance;
+  _currentHealth = def.MaxHealth;
 }
 
 void Enemy::Setup(engine::Transform* chaseTransform, engine::Transform* fleeFromTransform,
                   float stoppingDistance) {
   if (body_) body_->SetVelocity({});
   _externalVelocity = {};
-  _currentHealth = _maxHealth;
+  _currentHealth = def_.MaxHealth;
   SetChaseTarget(chaseTransform);
   SetFleeTarget(fleeFromTransform);
   if (_arriveSteeringBehaviour) _arriveSteeringBehaviour->SetStoppingDistance(stoppingDistance);
@@ -130,7 +147,7 @@ void Enemy::AnimateAndAttack() {
     }
     return;
   }
-  if (_windUpTimer > _attackWindUpTime) {
+  if (_windUpTimer > def_.AttackWindUpTime) {
     if (in("Attack")) {
       if (!animator_ || animator_->NormalizedTime() >= 1.f) _windUpTimer = 0.f;
     } else {
@@ -193,24 +210,28 @@ void Enemy::ReturnToPool() {
 
 void EnemyMelee::Awake() {}
 
+void EnemyMelee::Init(const EnemyDef& def) {
+  def_ = def;
+}
+
 void EnemyMelee::Update() {
   // Armed, the hit area jumps into reach, so each attack starts a fresh contact.
-  transform().SetLocalPosition(_active ? _hitPosition : _hitPosition * -3.f);
+  transform().SetLocalPosition(_active ? HitPosition() : HitPosition() * -3.f);
 }
 
 void EnemyMelee::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!_active) return;
   engine::GameObject* o = other.gameObject();
   if (o->Layer() == kTrainLayer) {
-    if (TrainController* train = TrainController::Instance()) train->TakeDamage(_damage);
+    if (TrainController* train = TrainController::Instance()) train->TakeDamage(def_.Damage);
     if (AudioController* audio = AudioController::Instance())
       audio->PlaySoundEffect(SoundEffectType::HitTrain);
   } else if (o->Layer() == kPlayerLayer) {
     Vec2 d = Vec2(o->transform().Position()) - Vec2(transform().Position());
-    Vec2 push = d.Normalized() * _playerKnockBackSpeed;
+    Vec2 push = d.Normalized() * def_.PlayerKnockBackSpeed;
     if (PlayerController* player = PlayerController::Instance())
       player->AddVelocity({push.x, push.y, 0.f});
-    if (WorldController* world = WorldController::Instance()) world->DoHitPause(0.05f);
+    if (WorldController* world = WorldController::Instance()) world->DoHitPause();
     if (AudioController* audio = AudioController::Instance())
       audio->PlaySoundEffect(SoundEffectType::HitEnemy);
     if (PoolController* pools = PoolController::Instance()) {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "game/frame/data_enums.h"
+#include "game/frame/tuning_asset.h"
 
 namespace engine {
 class Animator;
@@ -24,10 +25,10 @@ class Enemy : public engine::Component {
  public:
   using EnemyType = game::EnemyType;
 
-  EnemyType _enemyType = EnemyType::Regular;
-  int _maxHealth = 2;
-  float _attackWindUpTime = 0.8f;
-  float _gearDropChance = 0.3f;  // outside the tutorial
+  // Takes its kind's tuning, the chance of a gear outside the tutorial and its hit area,
+  // which it hands the same tuning; tunes its steering to match.
+  void Init(EnemyType type, const EnemyDef& def, float gearDropChance, EnemyMelee* melee);
+  const EnemyDef& Def() const { return def_; }
 
   void Awake() override;
   void Update() override;
@@ -58,6 +59,10 @@ class Enemy : public engine::Component {
   bool Arrived() const;
   void AnimateAndAttack();
 
+  EnemyType _enemyType = EnemyType::Regular;
+  EnemyDef def_;
+  float _gearDropChance = 0.f;
+
   int _currentHealth = 2;
   float _windUpTimer = 0.f;
   engine::Transform* _chaseTarget = nullptr;
@@ -76,8 +81,9 @@ class Enemy : public engine::Component {
 
 class EnemyMelee : public engine::Component {
  public:
-  int _damage = 5;
-  float _playerKnockBackSpeed = 6.f;
+  // The armed hit area sits def.Reach ahead: one unit serves the kinds that strike the
+  // train; the tanky stops two units from the player's centre and needs a longer arm.
+  void Init(const EnemyDef& def);
 
   void Awake() override;
   void Update() override;
@@ -85,14 +91,11 @@ class EnemyMelee : public engine::Component {
 
   bool IsActive() const { return _active; }
   void Activate(bool active) { _active = active; }
-  // The armed local position. One unit ahead serves the kinds that strike the train; the
-  // tanky stops two units from the player's centre and needs a longer arm to reach it.
-  void SetHitPosition(engine::Vec3 p) { _hitPosition = p; }
-  engine::Vec3 HitPosition() const { return _hitPosition; }
+  engine::Vec3 HitPosition() const { return {0.f, def_.Reach, 0.f}; }
 
  private:
+  EnemyDef def_;
   bool _active = false;
-  engine::Vec3 _hitPosition{0.f, 1.f, 0.f};
 };
 
 // A gear dropped by a dead enemy: it drifts with the world and is worth one coin.

@@ -37,10 +37,10 @@ void SwingObject::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::GameObject* o = other.gameObject();
   if (Enemy* enemy = o->GetComponent<Enemy>()) {
     Vec2 d = Vec2(o->transform().Position()) - Vec2(transform().Position());
-    Vec2 push = d.Normalized() * _swingPower;
+    Vec2 push = d.Normalized() * def_.SwingPower;
     enemy->AddVelocity({push.x, push.y, 0.f});
     enemy->TakeDamage();
-    if (WorldController* world = WorldController::Instance()) world->DoHitPause(0.05f);
+    if (WorldController* world = WorldController::Instance()) world->DoHitPause();
     if (AudioController* audio = AudioController::Instance())
       audio->PlaySoundEffect(SoundEffectType::HitEnemy);
     if (PoolController* pools = PoolController::Instance()) {
@@ -58,8 +58,12 @@ void PlayerController::Awake() {
   if (!instance_) instance_ = this;
   body_ = GetComponent<engine::Rigidbody2D>();
   animator_ = GetComponentInChildren<engine::Animator>(true);
-  if (gameObject()->ChildCount() > 0)
-    _swingObject = gameObject()->Child(0)->GetComponent<SwingObject>();
+}
+
+void PlayerController::Init(const PlayerDef& def, SwingObject* swing) {
+  def_ = def;
+  _swingObject = swing;
+  if (swing) swing->Init(def);
 }
 
 void PlayerController::OnDestroy() {
@@ -93,7 +97,7 @@ void PlayerController::Update() {
     Vec2 up = transform().Up();
     Vec3 p = transform().Position();
     _currentCoal->transform().SetPosition(
-        {p.x + up.x * _coalCarryOffset, p.y + up.y * _coalCarryOffset, p.z});
+        {p.x + up.x * def_.CoalCarryOffset, p.y + up.y * def_.CoalCarryOffset, p.z});
   }
   if (animator_) {
     if (_swinging && !animator_->IsInState("Swing")) {
@@ -116,10 +120,11 @@ void PlayerController::FixedUpdate() {
   JoystickController* joy = JoystickController::Instance();
   if (joy && joy->HasInput(0)) {
     _currentDirection = {joy->GetXAxis(0), joy->GetYAxis(0)};
-    _currentSpeed = _currentDirection.Length() * _maxSpeed;
+    _currentSpeed = _currentDirection.Length() * def_.MaxSpeed;
     _trainVelocity = {};
   } else {
-    _currentSpeed = engine::math::MoveTowards(_currentSpeed, 0.f, _deccelerationRate * _maxSpeed);
+    _currentSpeed =
+        engine::math::MoveTowards(_currentSpeed, 0.f, def_.DeccelerationRate * def_.MaxSpeed);
     TrainController* train = TrainController::Instance();
     _trainVelocity = train ? train->TrainVelocity() : Vec2{};
   }
@@ -136,7 +141,7 @@ void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) 
   Vec2 up = transform().Up();
   Vec3 p = transform().Position();
   coal->transform().SetPosition(
-      {p.x + up.x * _coalCarryOffset, p.y + up.y * _coalCarryOffset, p.z});
+      {p.x + up.x * def_.CoalCarryOffset, p.y + up.y * def_.CoalCarryOffset, p.z});
   coal->SetCarriedState(true);
   _holdingCoal = true;
 }
@@ -164,7 +169,7 @@ void PlayerController::StartGame() {
   _trainVelocity = {};
   if (body_) body_->SetVelocity({});
   transform().SetRotation(0.f);
-  transform().SetPosition(_startPosition);
+  transform().SetPosition(def_.StartPosition);
   if (TrainController* train = TrainController::Instance()) train->ResetTrain();
   EquipShopItem();
 }

@@ -4,6 +4,7 @@
 // coal and knocks enemies back through the SwingObject hit area on its first child.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/tuning_asset.h"
 
 namespace engine {
 class Animator;
@@ -17,7 +18,7 @@ class Coal;
 
 class SwingObject : public engine::Component {
  public:
-  float _swingPower = 9.f;
+  void Init(const PlayerDef& def) { def_ = def; }
 
   void Awake() override;
   void Update() override;
@@ -27,6 +28,7 @@ class SwingObject : public engine::Component {
   void Activate(bool active) { _active = active; }
 
  private:
+  PlayerDef def_;
   bool _active = false;
   engine::Collider2D* shape_ = nullptr;
 };
@@ -35,10 +37,9 @@ class PlayerController : public engine::Component {
  public:
   static PlayerController* Instance() { return instance_; }
 
-  float _maxSpeed = 6.f;
-  float _deccelerationRate = 0.08f;
-  float _coalCarryOffset = 0.9f;
-  engine::Vec3 _startPosition{0.f, -2.5f, 0.f};
+  // Takes its tuning and its shovel's hit area, which it hands the same tuning.
+  void Init(const PlayerDef& def, SwingObject* swing);
+  const PlayerDef& Def() const { return def_; }
 
   void Awake() override;
   void Update() override;
@@ -66,6 +67,7 @@ class PlayerController : public engine::Component {
   void StartSwing();
 
   static inline PlayerController* instance_ = nullptr;
+  PlayerDef def_;
   float _currentSpeed = 0.f;
   engine::Vec2 _currentDirection{};
   engine::Vec2 _trainVelocity{};

@@ -21,9 +21,13 @@ void TrainController::Awake() {
   }
   instance_ = this;
   sprite_ = GetComponent<engine::SpriteRenderer>();
-  if (gameObject()->ChildCount() > 1)
-    _smokeStackParticle = gameObject()->Child(1)->GetComponent<engine::ParticleSystem>();
   // A frame drawn before the first update already shows a full boiler.
+  SetupHealthBar();
+}
+
+void TrainController::Init(const TrainDef& def, engine::ParticleSystem* smokeStack) {
+  def_ = def;
+  _smokeStackParticle = smokeStack;
   SetupHealthBar();
 }
 
@@ -42,17 +46,17 @@ void TrainController::SetHealth(float value) {
 }
 
 void TrainController::SetupHealthBar() {
-  if (_healthBar) _healthBar->SetRange(0.f, _maxHealth);
-  SetHealth(_maxHealth);
+  if (_healthBar) _healthBar->SetRange(0.f, def_.MaxHealth);
+  SetHealth(def_.MaxHealth);
 }
 
 void TrainController::Update() {
   WorldController* world = WorldController::Instance();
   if (!world || !world->GamePlaying()) return;
-  if (_trainSpeed != _maxSpeed) _trainSpeed = _maxSpeed;
+  if (_trainSpeed != def_.MaxSpeed) _trainSpeed = def_.MaxSpeed;
   if (_currentHealth > 0.f)
     SetHealth(engine::math::MoveTowards(_currentHealth, 0.f,
-                                        _healthDrainPerSecond * engine::Time::DeltaTime()));
+                                        def_.HealthDrainPerSecond * engine::Time::DeltaTime()));
   if (_smokeStackParticle && !_smokeStackParticle->IsPlaying()) _smokeStackParticle->Play(true);
 }
 
@@ -61,7 +65,7 @@ void TrainController::TakeDamage(int damage) {
 }
 
 void TrainController::IncreaseHealth(int value) {
-  SetHealth(std::min(_currentHealth + static_cast<float>(value), _maxHealth));
+  SetHealth(std::min(_currentHealth + static_cast<float>(value), def_.MaxHealth));
 }
 
 void TrainController::ResetTrain() {

@@ -4,6 +4,7 @@
 // is refilled by coal delivered to its bucket. It wears the equipped shop item's look.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/tuning_asset.h"
 
 namespace engine {
 class ParticleSystem;
@@ -17,11 +18,12 @@ class TrainController : public engine::Component {
  public:
   static TrainController* Instance() { return instance_; }
 
-  float _maxHealth = 100.f;
-  float _maxSpeed = 2.f;
-  float _healthDrainPerSecond = 0.75f;
-  engine::Vec2 _trainDirection{1.f, 0.f};
   engine::Slider* _healthBar = nullptr;
+
+  // Takes its tuning and its chimney's smoke (may be null); refills the boiler.
+  void Init(const TrainDef& def, engine::ParticleSystem* smokeStack);
+  const TrainDef& Def() const { return def_; }
+  engine::ParticleSystem* SmokeStack() const { return _smokeStackParticle; }
 
   void Awake() override;
   void Start() override;
@@ -31,9 +33,9 @@ class TrainController : public engine::Component {
 
   engine::Transform& TrainTransform() const { return transform(); }
   float CurrentHealth() const { return _currentHealth; }
-  float MaxHealth() const { return _maxHealth; }
+  float MaxHealth() const { return def_.MaxHealth; }
   float TrainSpeed() const { return _trainSpeed; }
-  engine::Vec2 TrainVelocity() const { return _trainDirection * _trainSpeed; }
+  engine::Vec2 TrainVelocity() const { return def_.TrainDirection * _trainSpeed; }
 
   void TakeDamage(int damage);
   void IncreaseHealth(int value);
@@ -45,6 +47,7 @@ class TrainController : public engine::Component {
   void SetHealth(float value);
 
   static inline TrainController* instance_ = nullptr;
+  TrainDef def_;
   float _currentHealth = 100.f;
   float _trainSpeed = 0.f;
   engine::ParticleSystem* _smokeStackParticle = nullptr;

@@ -32,12 +32,8 @@ using State = WorldController::GameStateType;
 
 namespace {
 
-constexpr std::array<float, 4> kCoalWeights = {1, 1, 1, 1};
-constexpr std::array<float, 8> kEasyWeights = {1, 1, 0.5f, 0.5f, 0.15f, 0.15f, 0, 0};
-constexpr std::array<float, 8> kMediumWeights = {0.5f, 0.5f, 1, 1, 0.5f, 0.5f, 0.15f, 0.15f};
-constexpr std::array<float, 8> kHardWeights = {0.15f, 0.15f, 0.5f, 0.5f, 1, 1, 1, 1};
-constexpr std::array<float, 8> kTutorialWeights = {0, 0, 0, 0, 0, 0, 1, 0};
-constexpr std::array<float, 8> kNoWeights = {0, 0, 0, 0, 0, 0, 0, 0};
+// At or below the easy band's score no pattern is weighted: the first one comes up.
+constexpr EnumWeights<EnemyPatternType> kNoWeights{};
 constexpr std::array<float, 3> kAllKindsWeights = {1, 1, 1};
 
 // A uniform point inside the unit disc.
@@ -50,27 +46,9 @@ Vec3 InsideUnitCircle() {
 }  // namespace
 
 const char* GameStateName(State s) {
-  switch (s) {
-    case State::GameNotPlaying:
-      return "GameNotPlaying";
-    case State::GameStartAnimation:
-      return "GameStartAnimation";
-    case State::GameStart:
-      return "GameStart";
-    case State::GamePlaying:
-      return "GamePlaying";
-    case State::GameContinueAnimation:
-      return "GameContinueAnimation";
-    case State::GameContinue:
-      return "GameContinue";
-    case State::GameContinuePlaying:
-      return "GameContinuePlaying";
-    case State::GameOverAnimation:
-      return "GameOverAnimation";
-    case State::GameOver:
-      return "GameOver";
-  }
-  return "Unknown";
+  static constexpr const char* kNames[] = {STOKER_GAME_STATE_TYPES(STOKER_ENUM_NAME)};
+  const auto i = static_cast<std::size_t>(s);
+  return i < std::size(kNames) ? kNames[i] : "Unknown";
 }
 
 void WorldController::Awake() {
@@ -223,7 +201,7 @@ void WorldController::SetGameState(State newState) {
 
 void WorldController::StartGame() {
   if (_currentGameState == State::GameStartAnimation) return;
-  _currentGameStartAnimationTime = _gameStartAnimationTime;
+  _currentGameStartAnimationTime = def_.GameStartAnimationTime;
   SetGameState(State::GameStartAnimation);
 }
 
@@ -236,7 +214,7 @@ void WorldController::ClearGame() {
 }
 
 void WorldController::UIGameContinuePassed() {
-  _currentGameContinueAnimationTime = _gameContinueAnimationTime;
+  _currentGameContinueAnimationTime = def_.GameContinueAnimationTime;
   SetGameState(State::GameContinueAnimation);
 }
 
@@ -246,7 +224,7 @@ void WorldController::UIGameContinueFailed() {
 
 void WorldController::GameOver() {
   if (_currentGameState == State::GameOverAnimation || _currentGameState == State::GameOver) return;
-  _currentGameOverAnimationTime = _gameOverAnimationTime;
+  _currentGameOverAnimationTime = def_.GameOverAnimationTime;
   SetGameState(State::GameOverAnimation);
 }
 
@@ -266,15 +244,15 @@ void WorldController::RunReset() {
   if (UIPause* p = UIPause::Instance()) p->SetPause(false);
   if (GameController* gc = GameController::Instance()) gc->SetScore(0, 0.f);
   ClearWorld();
-  _barrierSpawnTimer = _currentBarrierSpawnRate;
-  _coalSpawnTimer = _coalSpawnRate;
+  _barrierSpawnTimer = def_.CurrentBarrierSpawnRate;
+  _coalSpawnTimer = def_.CoalSpawnRate;
   _currentCoalPatternType = CoalPatternType::Diagonal1;
   _coalSpawnRadius = 0.f;
   _currentScore = 0;
   _currentNumberOfEnemies = 0;
   _scoreCounter = 0.f;
   _orderLayerIndex = 0;
-  _currentEnemySpawnRate = _easyEnemySpawnRate;
+  _currentEnemySpawnRate = def_.EasyEnemySpawnRate;
   _enemySpawnTimer = 0.f;
   _currentEnemyPatternType = EnemyPatternType::TwoDiagonal1;
   _hitPauseDuration = _remainingHitPauseDuration = 0.f;
@@ -293,7 +271,7 @@ void WorldController::ResetTutorial() {
   _barrierCounter = 0;
   _enemyDestroyCounter = 0;
   _usedTutorialCoal = false;
-  _enemySpawnTimer = _easyEnemySpawnRate;
+  _enemySpawnTimer = def_.EasyEnemySpawnRate;
 }
 
 void WorldController::UpdateNumberOfEnemies(int amount) {
@@ -342,12 +320,12 @@ void WorldController::ReportEmptyPool(PoolType type) {
 }
 
 void WorldController::SpawnCoal() {
-  if (_coalSpawnRate > _coalSpawnTimer) {
+  if (def_.CoalSpawnRate > _coalSpawnTimer) {
     _coalSpawnTimer += engine::Time::DeltaTime();
     return;
   }
-  _currentCoalPatternType =
-      static_cast<CoalPatternType>(RandomExtension::FitnessProportionateSelection(kCoalWeights));
+  _currentCoalPatternType = static_cast<CoalPatternType>(
+      RandomExtension::FitnessProportionateSelection(def_.CoalPatternWeights));
   PoolController* pools = PoolController::Instance();
   if (pools && _coalSpawnAsset) {
     if (const CoalSpawnData* data =
@@ -372,19 +350,20 @@ void WorldController::SpawnCoal() {
 WorldController::EnemyPatternType WorldController::SelectEnemyPattern() {
   const int s = _currentScore;
   std::span<const float> weights = kNoWeights;
+  const EnemyPatternWeights& bands = def_.EnemyPatternWeights;
   if (UITutorial::TutorialInProgress()) {
-    weights = kTutorialWeights;
-  } else if (s > _easyModeScore && s < _mediumModeScore) {
-    _currentEnemySpawnRate = _easyEnemySpawnRate;
-    weights = kEasyWeights;
-  } else if (s >= _mediumModeScore && s < _hardModeScore) {
-    _currentEnemySpawnRate = _mediumEnemySpawnRate;
-    _coalSpawnRadius = 0.5f;
-    weights = kMediumWeights;
-  } else if (s >= _hardModeScore) {
-    _currentEnemySpawnRate = _hardEnemySpawnRate;
-    _coalSpawnRadius = 1.f;
-    weights = kHardWeights;
+    weights = bands.Tutorial;
+  } else if (s > def_.EasyModeScore && s < def_.MediumModeScore) {
+    _currentEnemySpawnRate = def_.EasyEnemySpawnRate;
+    weights = bands.Easy;
+  } else if (s >= def_.MediumModeScore && s < def_.HardModeScore) {
+    _currentEnemySpawnRate = def_.MediumEnemySpawnRate;
+    _coalSpawnRadius = def_.MediumCoalSpawnRadius;
+    weights = bands.Medium;
+  } else if (s >= def_.HardModeScore) {
+    _currentEnemySpawnRate = def_.HardEnemySpawnRate;
+    _coalSpawnRadius = def_.HardCoalSpawnRadius;
+    weights = bands.Hard;
   }
   return static_cast<EnemyPatternType>(RandomExtension::FitnessProportionateSelection(weights));
 }
@@ -433,24 +412,23 @@ void WorldController::SpawnEnemy() {
         }
         o->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
         o->transform().SetPosition(
-            SpawnPoint(_enemySpawnContainer, e.positionIndex, _enemySpawnRadius));
+            SpawnPoint(_enemySpawnContainer, e.positionIndex, def_.EnemySpawnRadius));
         o->SetActive(true);
         Enemy* enemy = o->GetComponent<Enemy>();
         if (enemy) {
           engine::Transform* trainT = train ? &train->TrainTransform() : nullptr;
           engine::Transform* playerT = player ? &player->PlayerTransform() : nullptr;
+          const EnemyDef& kind = enemy->Def();
+          SetOrderLayer(enemy->Sprite(), kind.DrawOrderBase);
           switch (enemy->CurrentEnemyType()) {
-            case EnemyType::Speedy:
-              SetOrderLayer(enemy->Sprite(), 8);
-              enemy->Setup(trainT, playerT, 1.5f);
+            case EnemyType::Speedy:  // goes for the train, darts off from the stoker
+              enemy->Setup(trainT, playerT, kind.StoppingDistance);
               break;
-            case EnemyType::Tanky:
-              SetOrderLayer(enemy->Sprite(), 13);
-              enemy->Setup(playerT, trainT, 2.f);
+            case EnemyType::Tanky:  // goes for the stoker, keeps clear of the train
+              enemy->Setup(playerT, trainT, kind.StoppingDistance);
               break;
             default:
-              SetOrderLayer(enemy->Sprite(), 3);
-              enemy->Setup(trainT, nullptr, 1.5f);
+              enemy->Setup(trainT, nullptr, kind.StoppingDistance);
               break;
           }
         }
@@ -462,11 +440,12 @@ void WorldController::SpawnEnemy() {
 }
 
 BarrierType WorldController::SelectBarrierType() {
-  return RandomExtension::WeightedBool(0.3f) ? BarrierType::Large : BarrierType::Small;
+  return RandomExtension::WeightedBool(def_.LargeBarrierChance) ? BarrierType::Large
+                                                                : BarrierType::Small;
 }
 
 void WorldController::SpawnBarrier() {
-  if (_currentBarrierSpawnRate > _barrierSpawnTimer) {
+  if (def_.CurrentBarrierSpawnRate > _barrierSpawnTimer) {
     _barrierSpawnTimer += engine::Time::DeltaTime();
     return;
   }
@@ -477,7 +456,7 @@ void WorldController::SpawnBarrier() {
   if (o) {
     o->SetActive(true);
     o->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
-    o->transform().SetPosition(_barrierSpawnPosition);
+    o->transform().SetPosition(def_.BarrierSpawnPosition);
     if (Barrier* b = o->GetComponent<Barrier>()) b->Setup();
   } else if (pools) {
     ReportEmptyPool(type);

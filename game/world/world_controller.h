@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "game/frame/data_enums.h"
 #include "game/frame/spawn_assets.h"
+#include "game/frame/tuning_asset.h"
 #include "game/pool/pool_controller.h"
 
 namespace engine {
@@ -22,17 +23,17 @@ class Coal;
 
 class WorldController : public engine::Component {
  public:
-  enum class GameStateType : std::int32_t {
-    GameNotPlaying = 0,
-    GameStartAnimation = 1,
-    GameStart = 2,
-    GamePlaying = 3,
-    GameContinueAnimation = 4,
-    GameContinue = 5,
-    GameContinuePlaying = 6,
-    GameOverAnimation = 7,
-    GameOver = 8,
-  };
+#define STOKER_GAME_STATE_TYPES(X) \
+  X(GameNotPlaying)                \
+  X(GameStartAnimation)            \
+  X(GameStart)                     \
+  X(GamePlaying)                   \
+  X(GameContinueAnimation)         \
+  X(GameContinue)                  \
+  X(GameContinuePlaying)           \
+  X(GameOverAnimation)             \
+  X(GameOver)
+  enum class GameStateType : std::int32_t { STOKER_GAME_STATE_TYPES(STOKER_ENUM_MEMBER) };
   enum class TutorialStep : std::int32_t {
     TeachMove = 0,
     TeachIndicator = 1,
@@ -44,27 +45,16 @@ class WorldController : public engine::Component {
   using EnemyPatternType = game::EnemyPatternType;
   using EnemyCombinationType = game::EnemyCombinationType;
 
-  static WorldController* Instance() { return instance_; }
+  static WorldController* Instance() {
+    return instance_;
+  }
 
   // Loose things drift toward +x; past this they have left the world for good.
   static constexpr float kDriftedOffX = 15.f;
 
-  // --- designer settings ---
+  // --- the scene's parts, set by the builder ---
   engine::Transform* _worldTransform = nullptr;
   engine::RectTransform* _worldCanvasRect = nullptr;
-  float _gameStartAnimationTime = 1.5f;
-  float _gameContinueAnimationTime = 1.5f;
-  float _gameOverAnimationTime = 2.f;
-  float _currentBarrierSpawnRate = 12.f;
-  float _coalSpawnRate = 5.f;
-  float _easyEnemySpawnRate = 7.f;
-  float _mediumEnemySpawnRate = 5.f;
-  float _hardEnemySpawnRate = 3.5f;
-  float _enemySpawnRadius = 1.f;
-  int _easyModeScore = 0;
-  int _mediumModeScore = 150;
-  int _hardModeScore = 400;
-  engine::Vec3 _barrierSpawnPosition{-14.f, 0.f, 0.f};
   engine::Transform* _coalSpawnContainer = nullptr;
   engine::Transform* _enemySpawnContainer = nullptr;
   engine::Transform* _tutorialObjectContainer = nullptr;
@@ -75,25 +65,58 @@ class WorldController : public engine::Component {
   // Barriers roll in during a live run beside coal and enemies.
   bool _spawnBarriersDuringRun = true;
 
+  // The director's tuning: countdowns, spawn rates, bands and their weights. May be called
+  // again between runs; a run in progress keeps its timers.
+  void Init(const WorldDef& def) {
+    def_ = def;
+  }
+  const WorldDef& Def() const {
+    return def_;
+  }
+
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
   // --- properties ---
-  engine::Transform* WorldTransform() const { return _worldTransform; }
-  engine::RectTransform* WorldCanvasRect() const { return _worldCanvasRect; }
-  engine::Canvas* WorldCanvas() const { return worldCanvas_; }
-  engine::RectTransform* PoolWorldUIContainerRect() const { return _poolWorldUIContainerRect; }
-  GameStateType CurrentGameState() const { return _currentGameState; }
-  GameStateType PreviousGameState() const { return _previousGameState; }
-  TutorialStep CurrentTutorialStep() const { return _currentTutorialStep; }
+  engine::Transform* WorldTransform() const {
+    return _worldTransform;
+  }
+  engine::RectTransform* WorldCanvasRect() const {
+    return _worldCanvasRect;
+  }
+  engine::Canvas* WorldCanvas() const {
+    return worldCanvas_;
+  }
+  engine::RectTransform* PoolWorldUIContainerRect() const {
+    return _poolWorldUIContainerRect;
+  }
+  GameStateType CurrentGameState() const {
+    return _currentGameState;
+  }
+  GameStateType PreviousGameState() const {
+    return _previousGameState;
+  }
+  TutorialStep CurrentTutorialStep() const {
+    return _currentTutorialStep;
+  }
   bool GamePlaying() const;
-  int CurrentScore() const { return _currentScore; }
-  int CurrentNumberOfEnemies() const { return _currentNumberOfEnemies; }
-  float CoalSpawnRadius() const { return _coalSpawnRadius; }
-  float CurrentEnemySpawnRate() const { return _currentEnemySpawnRate; }
-  bool HitPauseActive() const { return _hitPauseActive; }
+  int CurrentScore() const {
+    return _currentScore;
+  }
+  int CurrentNumberOfEnemies() const {
+    return _currentNumberOfEnemies;
+  }
+  float CoalSpawnRadius() const {
+    return _coalSpawnRadius;
+  }
+  float CurrentEnemySpawnRate() const {
+    return _currentEnemySpawnRate;
+  }
+  bool HitPauseActive() const {
+    return _hitPauseActive;
+  }
 
   // --- operations ---
   void StartGame();
@@ -105,12 +128,24 @@ class WorldController : public engine::Component {
   void UpdateNumberOfEnemies(int amount);
   void SetOrderLayer(engine::SpriteRenderer* sprite, int layerPadding);
   void DoHitPause(float duration);
+  // A hit landed: freeze for the tuned length.
+  void DoHitPause() {
+    DoHitPause(def_.HitPauseDuration);
+  }
 
   void ResetTutorial();
-  void IncreaseMoveCounter() { ++_moveCounter; }
-  void IncreaseBarrierCounter() { ++_barrierCounter; }
-  void IncreaseEnemyDestroyCounter() { ++_enemyDestroyCounter; }
-  void UsedTutorialCoal() { _usedTutorialCoal = true; }
+  void IncreaseMoveCounter() {
+    ++_moveCounter;
+  }
+  void IncreaseBarrierCounter() {
+    ++_barrierCounter;
+  }
+  void IncreaseEnemyDestroyCounter() {
+    ++_enemyDestroyCounter;
+  }
+  void UsedTutorialCoal() {
+    _usedTutorialCoal = true;
+  }
 
   // Exposed for tests and the developer tools; the frame tick calls them.
   EnemyPatternType SelectEnemyPattern();
@@ -131,6 +166,7 @@ class WorldController : public engine::Component {
 
   static inline WorldController* instance_ = nullptr;
 
+  WorldDef def_;
   engine::Canvas* worldCanvas_ = nullptr;
   engine::RectTransform* _poolWorldUIContainerRect = nullptr;
 

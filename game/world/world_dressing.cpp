@@ -11,6 +11,11 @@
 
 namespace game {
 
+void BackgroundScroll::Init(const BackgroundDef& def) {
+  def_ = def;
+  transform().SetPosition(StartPosition());
+}
+
 void BackgroundScroll::Start() {
   TrainController* train = TrainController::Instance();
   _scrollSpeed = train ? train->TrainSpeed() : 0.f;
@@ -23,14 +28,17 @@ void BackgroundScroll::Update() {
   _scrollSpeed = train ? train->TrainSpeed() : 0.f;
   // From the total elapsed time, not accumulated: the strip is a function of the clock.
   double offset =
-      std::fmod(engine::Time::Now() * _scrollSpeed, static_cast<double>(_scrollDistance));
-  if (offset < 0.0) offset += _scrollDistance;
-  transform().SetPosition(_startPosition + engine::Vec3{static_cast<float>(offset), 0.f, 0.f});
+      std::fmod(engine::Time::Now() * _scrollSpeed, static_cast<double>(def_.ScrollDistance));
+  if (offset < 0.0) offset += def_.ScrollDistance;
+  transform().SetPosition(StartPosition() + engine::Vec3{static_cast<float>(offset), 0.f, 0.f});
+}
+
+void PlayerIndicator::Init(engine::SpriteRenderer* arrow) {
+  arrow_ = arrow;
+  if (arrow_) arrow_->SetEnabled(false);
 }
 
 void PlayerIndicator::Awake() {
-  if (gameObject()->ChildCount() > 0)
-    arrow_ = gameObject()->Child(0)->GetComponent<engine::SpriteRenderer>();
   // Aimed (or hidden) at once, so a frame drawn before the first update shows no stray arrow.
   if (arrow_) arrow_->SetEnabled(false);
   Aim();

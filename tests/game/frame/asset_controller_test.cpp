@@ -254,7 +254,7 @@ TEST(DataAssets, MissingOptionalKeysTakeTheirDefaults) {
   EXPECT_EQ(a.TuningAsset.World.HardEnemySpawnRate, defaults.World.HardEnemySpawnRate);
   EXPECT_EQ(a.TuningAsset.Enemies[game::EnemyType::Tanky].Damage, 20);
   EXPECT_EQ(a.TuningAsset.Enemies[game::EnemyType::Regular].MaxHealth,
-            game::EnemyTuning{}.MaxHealth);
+            game::EnemyDef{}.MaxHealth);
   // A misspelt optional key is not an error, but it is not silent either.
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_THAT(warnings[0], HasSubstr("tuning.json: \"Enemies.Regular.MaxHelth\""));

@@ -72,7 +72,9 @@ TEST_F(RunContactsTest, AnEnemyFromEverySpawnPointStrikesTheTrain) {
   ASSERT_TRUE(loader.Finished());
   const auto& points = loader.Assets().EnemySpawnAsset.SpawnPointPositions;
   ASSERT_FALSE(points.empty());
-  train->_healthDrainPerSecond = 0.f;  // what the train loses, a strike took
+  game::TrainDef noDrain = train->Def();  // what the train loses, a strike took
+  noDrain.HealthDrainPerSecond = 0.f;
+  train->Init(noDrain, train->SmokeStack());
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "spawn point " << i);
     StartRun();
@@ -210,7 +212,7 @@ TEST_F(RunContactsTest, KilledEnemiesDropGearsAtTheirChance) {
       o->transform().SetPosition({static_cast<float>(i) - 2.f, -1.f, 0});  // in view
       o->SetActive(true);
       auto* enemy = o->GetComponent<game::Enemy>();
-      enemy->_gearDropChance = chance;
+      enemy->Init(game::EnemyType::Regular, enemy->Def(), chance, enemy->Melee());
       enemy->Setup(&trainObject->transform(), nullptr, 1.5f);
       for (int hit = 0; hit < 3; ++hit) enemy->TakeDamage();
     }

@@ -62,12 +62,14 @@ TEST_F(DirectorTest, HealthDrainsToZeroAndTheRunEnds) {
 }
 
 TEST_F(DirectorTest, DifficultyBandsAtTheirThresholds) {
-  world->_easyModeScore = 10;
-  world->_mediumModeScore = 20;
-  world->_hardModeScore = 30;
-  world->_easyEnemySpawnRate = 1000;  // the spawner stays quiet; the test picks the patterns
-  world->_mediumEnemySpawnRate = 5;
-  world->_hardEnemySpawnRate = 3;
+  TuneWorld([](game::WorldDef& d) {
+    d.EasyModeScore = 10;
+    d.MediumModeScore = 20;
+    d.HardModeScore = 30;
+    d.EasyEnemySpawnRate = 1000;  // the spawner stays quiet; the test picks the patterns
+    d.MediumEnemySpawnRate = 5;
+    d.HardEnemySpawnRate = 3;
+  });
   struct Case {
     int score;
     float rate;
@@ -115,7 +117,9 @@ TEST_F(DirectorTest, EnemyCountNeverBelowZero) {
 
 TEST_F(DirectorTest, EnemyCountFollowsTheEnemiesInPlayThroughAContinue) {
   UseSpawnPatterns();
-  world->_easyEnemySpawnRate = 3.f;  // a wave on the first live frame, the next 3 s later
+  TuneWorld([](game::WorldDef& d) {
+    d.EasyEnemySpawnRate = 3.f;  // a wave on the first live frame, the next 3 s later
+  });
   StartRun();
   EXPECT_EQ(world->CurrentNumberOfEnemies(), 2);
   train->TakeDamage(100);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -49,7 +50,7 @@ class WorldFixture : public ::testing::Test {
                                o->SetLayer(13);
                                o->AddComponent<engine::Rigidbody2D>();
                                o->AddComponent<engine::CircleCollider2D>()->radius = 0.2f;
-                               o->AddComponent<Coal>()->_value = 30;
+                               o->AddComponent<Coal>()->Init({.Value = 30});
                                return o;
                              },
                              4, true};
@@ -77,8 +78,7 @@ class WorldFixture : public ::testing::Test {
     trainObject->transform().SetPosition({0, 1, 0});
     trainObject->AddComponent<engine::BoxCollider2D>()->size = {4.8f, 1.5f};  // the game's
     train = trainObject->AddComponent<TrainController>();
-    train->_maxHealth = 100;
-    train->_maxSpeed = 2;
+    train->Init({.MaxHealth = 100, .MaxSpeed = 2}, nullptr);
     auto* bucket = trainObject->CreateChild("Bucket");
     bucket->transform().SetLocalPosition({1.62f, 0.42f, 0});
     auto* mouth = bucket->AddComponent<engine::BoxCollider2D>();
@@ -91,20 +91,22 @@ class WorldFixture : public ::testing::Test {
     playerObject->AddComponent<engine::Rigidbody2D>();
     playerObject->AddComponent<engine::CircleCollider2D>()->radius = 0.35f;
     player = playerObject->AddComponent<PlayerController>();
-    player->_startPosition = {0, -3, 0};
     auto* swing = playerObject->CreateChild("Swing");
     auto* fan = swing->AddComponent<engine::CircleCollider2D>();
     fan->radius = 0.6f;
     fan->SetOffset({0, 0.8f});
     fan->SetTrigger(true);
-    swing->AddComponent<SwingObject>()->_swingPower = 5;
+    player->Init({.StartPosition = {0, -3, 0}, .SwingPower = 5},
+                 swing->AddComponent<SwingObject>());
 
     world = engine::CreateObject("Director")->AddComponent<WorldController>();
     world->_worldTransform = &worldRoot->transform();
-    world->_gameStartAnimationTime = 0.5f;
-    world->_coalSpawnRate = 1000.f;  // tests spawn what they need
-    world->_easyEnemySpawnRate = 1000.f;
-    world->_currentBarrierSpawnRate = 1000.f;
+    TuneWorld([](game::WorldDef& d) {
+      d.GameStartAnimationTime = 0.5f;
+      d.CoalSpawnRate = 1000.f;  // tests spawn what they need
+      d.EasyEnemySpawnRate = 1000.f;
+      d.CurrentBarrierSpawnRate = 1000.f;
+    });
     world->_spawnBarriersDuringRun = false;
     ui->PushUI(UIController::UIType::Game);
   }
@@ -120,16 +122,16 @@ class WorldFixture : public ::testing::Test {
     o->AddComponent<engine::CircleCollider2D>()->radius = 0.3f;
     o->AddComponent<engine::SpriteRenderer>();
     auto* e = o->AddComponent<game::Enemy>();
-    e->_maxHealth = 3;
-    e->_attackWindUpTime = 0.3f;
-    o->AddComponent<game::Steering>()->_maxSpeed = 3.f;
+    o->AddComponent<game::Steering>();
     o->AddComponent<game::ArriveSteering>();
     o->AddComponent<game::FleeSteering>();
     auto* melee = o->CreateChild("Melee");
     auto* area = melee->AddComponent<engine::CircleCollider2D>();
     area->radius = 0.3f;
     area->SetTrigger(true);
-    melee->AddComponent<game::EnemyMelee>()->_damage = 7;
+    e->Init(game::EnemyType::Regular,
+            {.MaxHealth = 3, .AttackWindUpTime = 0.3f, .Damage = 7, .MaxSpeed = 3.f}, 0.3f,
+            melee->AddComponent<game::EnemyMelee>());
     return o;
   }
 
@@ -153,7 +155,14 @@ class WorldFixture : public ::testing::Test {
           {{{EnemyCombinationType::Regular, 0}, {EnemyCombinationType::Regular, 1}}});
     world->_coalSpawnAsset = &coalSpawns;
     world->_enemySpawnAsset = &enemySpawns;
-    world->_enemySpawnRadius = 0.f;
+    TuneWorld([](game::WorldDef& d) { d.EnemySpawnRadius = 0.f; });
+  }
+
+  // Changes the director's tuning from what it has now.
+  void TuneWorld(const std::function<void(game::WorldDef&)>& change) {
+    game::WorldDef def = world->Def();
+    change(def);
+    world->Init(def);
   }
 
   // Active objects a pool has handed out.
