@@ -131,7 +131,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Vec3 worldScale = transform_.LossyScale();
   bool wasActive = activeInHierarchy_;
 
-  NotifyWatcher();  // while the old parents are still above
+  NotifyWatcher(ObjectChange::Parent);  // while the old parents are still above
   Scene* targetScene = parent ? parent->scene_ : scene_;
   auto self = Detach();
   if (parent) {
@@ -141,7 +141,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     targetScene->roots_.push_back(std::move(self));
     targetScene->RebuildRootView();
   }
-  NotifyWatcher();
+  NotifyWatcher(ObjectChange::Parent);
 
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);

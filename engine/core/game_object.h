@@ -32,9 +32,10 @@ constexpr std::uint8_t FrameCallbacksOf();
 // Hears of changes to one object: its transform's local values, its parent, and its
 // components being switched on or off. The UI's rects watch their objects so that a canvas
 // is laid out again only when something in it changed. It must not change the object back.
+enum class ObjectChange { Transform, Parent, Components };
 class ObjectWatcher {
  public:
-  virtual void OnWatchedObjectChanged() = 0;
+  virtual void OnWatchedObjectChanged(ObjectChange change) = 0;
 
  protected:
   ~ObjectWatcher() = default;
@@ -124,8 +125,8 @@ class GameObject : public Object {
   // One watcher per object (null for none).
   void SetWatcher(ObjectWatcher* watcher) { watcher_ = watcher; }
   ObjectWatcher* Watcher() const { return watcher_; }
-  void NotifyWatcher() const {
-    if (watcher_) watcher_->OnWatchedObjectChanged();
+  void NotifyWatcher(ObjectChange change) const {
+    if (watcher_) watcher_->OnWatchedObjectChanged(change);
   }
 
  private:

@@ -148,7 +148,7 @@ void Runtime::EnableComponent(Component* c) {
   if (!c->started_) pendingStart_.push_back(c->Id());
   List(c);
   Call(c, "OnEnable", [c] { c->OnEnable(); });
-  c->owner_->NotifyWatcher();
+  c->owner_->NotifyWatcher(ObjectChange::Components);
 }
 
 void Runtime::DisableComponent(Component* c) {
@@ -156,7 +156,7 @@ void Runtime::DisableComponent(Component* c) {
   c->enabledCalled_ = false;
   Unlist(c);
   Call(c, "OnDisable", [c] { c->OnDisable(); });
-  c->owner_->NotifyWatcher();
+  c->owner_->NotifyWatcher(ObjectChange::Components);
 }
 
 void Runtime::ActivateTree(GameObject* o) {

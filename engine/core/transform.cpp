@@ -39,7 +39,7 @@ void Transform::MarkWorldStale() {
 void Transform::LocalChanged(bool shape) {
   if (shape) localStale_ = true;
   MarkWorldStale();
-  owner_->NotifyWatcher();
+  owner_->NotifyWatcher(ObjectChange::Transform);
 }
 
 void Transform::SetLocalPosition(Vec3 p) {

@@ -38,6 +38,10 @@ PhysicsSystem::PhysicsSystem() {
   // Nothing here moves fast enough to pass through a wall in one 0.02 s step (a thrown piece
   // of coal covers 0.14 units), so the costly time-of-impact pass is left out.
   world_.SetContinuousPhysics(false);
+  b2BodyDef hub;
+  hub.type = b2_kinematicBody;
+  hub.allowSleep = false;
+  hub_ = world_.CreateBody(&hub);
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -122,6 +126,16 @@ void PhysicsSystem::EnsureBody(Rigidbody2D* rb) {
   def.bullet = false;
   def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
   rb->body_ = world_.CreateBody(&def);
+  if (def.type != b2_staticBody) {
+    // Joins the body to the one island (see the header) with zero force and torque. Box2D
+    // destroys it with the body.
+    b2FrictionJointDef tie;
+    tie.bodyA = hub_;
+    tie.bodyB = rb->body_;
+    tie.maxForce = 0.f;
+    tie.maxTorque = 0.f;
+    world_.CreateJoint(&tie);
+  }
   rb->lastPosition_ = {p.x, p.y};
   rb->lastAngle_ = rb->transform().Rotation();
   rb->posed_ = true;

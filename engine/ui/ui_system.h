@@ -24,6 +24,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class LayoutSettingsWatch;
 class RectTransform;
 class RenderSystem;
 
@@ -63,6 +64,9 @@ class UiSystem : public System {
   void RegisterCanvas(Canvas* canvas);
   void UnregisterCanvas(Canvas* canvas);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
+  // Layout components whose plain fields are compared once a frame (see LayoutSettingsWatch).
+  void WatchLayoutSettings(LayoutSettingsWatch* watch);
+  void UnwatchLayoutSettings(LayoutSettingsWatch* watch);
 
   // --- pointers ---
   // One pointer's state this frame; call once per frame per pointer that exists.
@@ -89,6 +93,7 @@ class UiSystem : public System {
   Vec2 LocalToScreen(const RectTransform& rect, Vec2 local) const;
 
   // --- frame work (public for tests and tools) ---
+  // Lays out every canvas that changed since its last pass.
   void LayoutAll();
   // Builds this frame's draw list (it stays valid until the next build).
   const UiDrawList& BuildDrawList();
@@ -151,11 +156,13 @@ class UiSystem : public System {
   bool screenPinned_ = false;
   SpriteResolver resolver_;
   std::uint64_t spriteGeneration_ = 1;
+  std::uint64_t laidOutGeneration_ = 1;
   UiSprite plain_;
   RenderSystem* plainFrom_ = nullptr;
   std::unordered_map<std::string, UiSprite> spriteCache_;
 
   std::vector<Canvas*> canvases_;
+  std::vector<LayoutSettingsWatch*> layoutWatches_;
   std::vector<int> canvasSequence_;
   int nextSequence_ = 0;
   std::vector<Layer> layers_;
