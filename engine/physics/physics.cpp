@@ -42,6 +42,10 @@ PhysicsSystem::PhysicsSystem() {
   hub.type = b2_kinematicBody;
   hub.allowSleep = false;
   hub_ = world_.CreateBody(&hub);
+  // Room for a busy step's contacts, so that steps allocate nothing once warm.
+  events_.reserve(256);
+  dispatching_.reserve(256);
+  targets_.reserve(32);
 }
 
 PhysicsSystem::~PhysicsSystem() {
