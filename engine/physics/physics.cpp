@@ -131,13 +131,16 @@ void PhysicsSystem::EnsureBody(Rigidbody2D* rb) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
   rb->body_ = world_.CreateBody(&def);
   if (def.type != b2_staticBody) {
-    // Joins the body to the one island (see the header) with zero force and torque. Box2D
-    // destroys it with the body.
-    b2FrictionJointDef tie;
+    // Joins the body to the one island (see the header). A mouse joint with no force, no
+    // stiffness and no damping applies nothing, and of the joints it costs least: it reads
+    // only the body's side. Box2D destroys it with the body.
+    b2MouseJointDef tie;
     tie.bodyA = hub_;
     tie.bodyB = rb->body_;
+    tie.target = def.position;
     tie.maxForce = 0.f;
-    tie.maxTorque = 0.f;
+    tie.stiffness = 0.f;
+    tie.damping = 0.f;
     world_.CreateJoint(&tie);
   }
   rb->lastPosition_ = {p.x, p.y};

@@ -12,8 +12,8 @@
 //
 // Box2D 2.4 times each island it solves with b2Timer (gettimeofday), and with sleeping off
 // every free body is an island of its own: dozens of clock reads per step. So every moving
-// body is tied to one still kinematic hub by a friction joint of zero strength, which joins
-// them into a single island (timed once) and applies no force at all.
+// body is tied to one still kinematic hub by a joint of zero strength, which joins them into
+// a single island (timed once) and applies no force at all.
 #include <box2d/box2d.h>
 
 #include <array>
