@@ -123,7 +123,10 @@ class GameObject : public Object {
   bool IsDestroyPending() const { return destroyPending_; }
 
   // One watcher per object (null for none).
-  void SetWatcher(ObjectWatcher* watcher) { watcher_ = watcher; }
+  void SetWatcher(ObjectWatcher* watcher) {
+    watcher_ = watcher;
+    transform_.watched_ = watcher != nullptr;
+  }
   ObjectWatcher* Watcher() const { return watcher_; }
   void NotifyWatcher(ObjectChange change) const {
     if (watcher_) watcher_->OnWatchedObjectChanged(change);

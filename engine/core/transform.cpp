@@ -42,7 +42,7 @@ void Transform::LocalChanged(bool shape) {
   owner_->NotifyWatcher(ObjectChange::Transform);
 }
 
-void Transform::SetLocalPosition(Vec3 p) {
+void Transform::SetLocalPositionAndTell(Vec3 p) {
   if (Same(p, localPosition_)) return;
   localPosition_ = p;
   if (!localStale_) {
@@ -52,17 +52,13 @@ void Transform::SetLocalPosition(Vec3 p) {
   LocalChanged(false);
 }
 
-void Transform::SetLocalEulerAngles(Vec3 e) {
+void Transform::SetLocalEulerAnglesAndTell(Vec3 e) {
   if (Same(e, localEuler_)) return;
   localEuler_ = e;
   LocalChanged(true);
 }
 
-void Transform::SetLocalRotation(float degrees) {
-  SetLocalEulerAngles({localEuler_.x, localEuler_.y, degrees});
-}
-
-void Transform::SetLocalScale(Vec3 s) {
+void Transform::SetLocalScaleAndTell(Vec3 s) {
   if (Same(s, localScale_)) return;
   localScale_ = s;
   LocalChanged(true);
@@ -110,8 +106,11 @@ float Transform::WorldZ() const {
 }
 
 Vec3 Transform::Position() const {
-  const Affine2& w = WorldMatrix();
-  return {w.tx, w.ty, worldZ_};
+  // The parent's world is enough: no need to build this transform's own rotation.
+  Transform* p = Parent();
+  if (!p) return localPosition_;
+  Vec2 w = p->WorldMatrix().Apply({localPosition_.x, localPosition_.y});
+  return {w.x, w.y, p->worldZ_ + localPosition_.z};
 }
 
 void Transform::SetPosition(Vec3 world) {

@@ -29,14 +29,31 @@ class Transform {
   GameObject* gameObject() const { return owner_; }
   Transform* Parent() const;
 
+  // Setters are inline for the common case of tweens and physics writing every frame to a
+  // transform nobody read since: then nothing below needs telling.
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p);
+  void SetLocalPosition(Vec3 p) {
+    if (!worldStale_ || watched_) return SetLocalPositionAndTell(p);
+    localPosition_ = p;
+    local_.tx = p.x;  // kept current even while the rest is stale
+    local_.ty = p.y;
+  }
   Vec3 LocalEulerAngles() const { return localEuler_; }
-  void SetLocalEulerAngles(Vec3 e);
+  void SetLocalEulerAngles(Vec3 e) {
+    if (!worldStale_ || watched_) return SetLocalEulerAnglesAndTell(e);
+    localEuler_ = e;
+    localStale_ = true;
+  }
   float LocalRotation() const { return localEuler_.z; }  // degrees about z
-  void SetLocalRotation(float degrees);
+  void SetLocalRotation(float degrees) {
+    SetLocalEulerAngles({localEuler_.x, localEuler_.y, degrees});
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s);
+  void SetLocalScale(Vec3 s) {
+    if (!worldStale_ || watched_) return SetLocalScaleAndTell(s);
+    localScale_ = s;
+    localStale_ = true;
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);
@@ -66,6 +83,9 @@ class Transform {
   // This transform and all below it read their parents again (a local change, a new parent).
   void MarkWorldStale();
   void LocalChanged(bool shape);
+  void SetLocalPositionAndTell(Vec3 p);
+  void SetLocalEulerAnglesAndTell(Vec3 e);
+  void SetLocalScaleAndTell(Vec3 s);
 
   GameObject* owner_;
   Vec3 localPosition_{};
@@ -81,6 +101,7 @@ class Transform {
   mutable bool localStale_ = true;
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
+  bool watched_ = false;  // the object has a watcher to tell of changes
 };
 
 }  // namespace engine
