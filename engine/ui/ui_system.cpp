@@ -74,6 +74,7 @@ float MatrixScale(const Affine2& m) {
 
 UiSystem::UiSystem(UiSystemOptions options) : options_(options) {
   canvases_.reserve(16);
+  layoutWatches_.reserve(32);
   layers_.reserve(16);
   targets_.reserve(256);
   pointers_.reserve(8);

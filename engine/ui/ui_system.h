@@ -1,8 +1,8 @@
 #pragma once
 // The UI system: runs pointer events, layout and drawing for every canvas.
-//   LateUpdate: screen size → canvases, layout pass, pointer events (raycasts in draw
-//               order against what was laid out), layout pass again for what the handlers
-//               changed.
+//   LateUpdate: screen size → canvases, layout pass over the canvases where something
+//               changed, pointer events (raycasts in draw order against what was laid out),
+//               layout pass again for what the handlers changed.
 //   Render:     a UI painter of the render system walks each canvas in hierarchy order and
 //               submits its triangles with clip rects.
 // Pointers come from engine::Input (touches, else the left mouse button); tests and tools
