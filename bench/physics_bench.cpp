@@ -1,5 +1,7 @@
 // One physics step with 200 moving bodies through the engine, against bare Box2D stepping
-// the same bodies in the same process. Goal: the engine costs at most 1.3x the bare step.
+// the same bodies in the same process, as 200 islands (Box2D's default) and as one island
+// (the bodies tied to a hub by forceless joints, as the engine does). Goal: the engine costs at
+// most 1.3x the bare step; the two bare cases show what Box2D's per-island timers cost.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -52,7 +54,7 @@ void BM_EngineStep(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStep);
 
-void BM_BareBox2DStep(benchmark::State& state) {
+void BareStep(benchmark::State& state, bool oneIsland) {
   b2World world({0, 0});
   world.SetAllowSleeping(false);
   world.SetContinuousPhysics(false);  // as the engine's world is set up
@@ -75,6 +77,18 @@ void BM_BareBox2DStep(benchmark::State& state) {
     bodies[i]->CreateFixture(&fd);
     phases[i] = static_cast<float>(i);
   }
+  if (oneIsland) {
+    b2BodyDef hd;
+    hd.type = b2_kinematicBody;
+    b2Body* hub = world.CreateBody(&hd);
+    for (int i = 0; i < kBodies; ++i) {
+      b2MouseJointDef tie;
+      tie.bodyA = hub;
+      tie.bodyB = bodies[i];
+      tie.target = bodies[i]->GetPosition();
+      world.CreateJoint(&tie);
+    }
+  }
   b2BodyDef wd;
   b2Body* wall = world.CreateBody(&wd);
   b2PolygonShape box;
@@ -92,7 +106,14 @@ void BM_BareBox2DStep(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
+void BM_BareBox2DStep(benchmark::State& state) {
+  BareStep(state, false);
+}
+void BM_BareBox2DStepOneIsland(benchmark::State& state) {
+  BareStep(state, true);
+}
 BENCHMARK(BM_BareBox2DStep);
+BENCHMARK(BM_BareBox2DStepOneIsland);
 
 }  // namespace
 

@@ -1,15 +1,22 @@
 // The whole frame of a hard-band run with about 30 enemies and 40 pieces of coal on the field,
-// headless (no drawing): game logic, physics, particles and animation together.
-// Goals: well under 0.1 ms median per frame of logic plus physics, and 0 heap allocations per
-// frame once the pools are warm.
+// headless (no drawing): game logic, physics, particles and animation together. The field is
+// held steady while it is measured: the train cannot die (else most frames would be of the
+// game-over screen) and the director spawns nothing more (else the field, and its pools, grow
+// without end). Goals: at most 30 us median per frame of logic plus physics, and 0 heap
+// allocations per frame once the pools are warm. Each run reports the median and the 99th
+// percentile of its frames (p50_us, p99_us) besides Google Benchmark's mean.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/files.h"
 #include "game/pool/pool_controller.h"
 #include "game/scenes/game_systems.h"
@@ -17,6 +24,7 @@
 #include "game/scenes/scenes.h"
 #include "game/ui/ui_controller.h"
 #include "game/world/enemy.h"
+#include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
 
 namespace {
@@ -45,6 +53,9 @@ void BM_HardBandFrame(benchmark::State& state) {
     game::WorldDef hard = world->Def();  // straight into the hard band
     hard.MediumModeScore = 0;
     hard.HardModeScore = 0;
+    hard.HardEnemySpawnRate = 1e9f;  // the field below is all there is
+    hard.CoalSpawnRate = 1e9f;
+    hard.CurrentBarrierSpawnRate = 1e9f;
     world->Init(hard);
     world->ResetGame();
     world->StartGame();
@@ -71,16 +82,36 @@ void BM_HardBandFrame(benchmark::State& state) {
       c->transform().SetPosition({-9.5f + (i % 20), i < 20 ? -3.8f : 3.8f, 0.f});
       c->SetActive(true);
     }
-    rt.RunFrames(240);  // warm: every pool and effect has been used
+    auto* trainController = game::TrainController::Instance();
+    game::TrainDef immortal = trainController->Def();
+    immortal.MaxHealth = 1e9f;
+    trainController->Init(immortal, trainController->SmokeStack());
+    trainController->IncreaseHealth(1000000000);
+    // Warm: every pool, effect and sound source has been used (the audio controller adds
+    // sources as sounds overlap, up to its limit).
+    rt.RunFrames(600);
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
     std::uint64_t allocs = bench::AllocationCount();
-    std::int64_t frames = 0;
     for (auto _ : state) {
+      auto start = std::chrono::steady_clock::now();
       rt.Frame();
-      ++frames;
+      times.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(frames);
-    state.counters["enemies"] = world->CurrentNumberOfEnemies();
+        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(times.size());
+    std::sort(times.begin(), times.end());
+    auto at = [&](double q) { return times[static_cast<std::size_t>(q * (times.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    if (auto* physics = engine::PhysicsSystem::Get()) {
+      state.counters["bodies"] = physics->BodyCount();
+      state.counters["contacts"] = physics->World().GetContactCount();
+    }
+    if (world->CurrentGameState() != game::WorldController::GameStateType::GamePlaying)
+      state.SkipWithError("the run ended while it was measured");
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);

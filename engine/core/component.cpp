@@ -14,6 +14,7 @@ Component::~Component() {
   if (Runtime* rt = Runtime::Current()) {
     if (registryIndex_ < rt->components_.size() && rt->components_[registryIndex_] == this)
       rt->components_[registryIndex_] = nullptr;
+    rt->Unlist(this);
     rt->routines_.StopAll(this);
     rt->routines_.CancelInvoke(this);
   }

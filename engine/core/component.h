@@ -5,10 +5,14 @@
 //   OnDisable → OnDestroy (at the end of the frame Destroy was called in).
 // Contacts arrive after each physics step. Callbacks may create and destroy objects; new
 // components first update on the next frame, destroyed ones are swept at the frame's end.
+// The per-frame callbacks reach only components that override them and are on (enabled, on
+// an active object, started); switching one off or on mid-frame counts from the next call.
 // An exception escaping a callback is logged with the component's type and the callback,
 // and the runtime carries on with the next component.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -89,7 +93,28 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  bool listed_ = false;  // in the runtime's per-frame lists
+  std::uint8_t frameCallbacks_ = kAllFrameCallbacks;
   std::size_t registryIndex_ = 0;
+  std::uint64_t sequence_ = 0;  // creation order, the order of the per-frame calls
 };
+
+// Which per-frame callbacks T overrides, known when it is added. A hook that cannot be
+// inspected (private, or from two bases) counts as overridden.
+template <class T>
+constexpr std::uint8_t FrameCallbacksOf() {
+  std::uint8_t mask = 0;
+  if constexpr (!requires {
+                  requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+                })
+    mask |= kCallsFixedUpdate;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+    mask |= kCallsUpdate;
+  if constexpr (!requires {
+                  requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+                })
+    mask |= kCallsLateUpdate;
+  return mask;
+}
 
 }  // namespace engine

@@ -22,9 +22,10 @@ bool GameObject::IsGone(const Component* c) {
   return c->destroyed_ || c->destroyPending_;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameCallbacks) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(c));
   Runtime::Current()->Register(raw);
 }
@@ -98,6 +99,7 @@ std::unique_ptr<GameObject> GameObject::Detach() {
   else
     scene_->RebuildRootView();
   parent_ = nullptr;
+  transform_.MarkWorldStale();
   return self;
 }
 
@@ -110,6 +112,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
   else
     children_.insert(children_.begin() + index, std::move(child));
   RebuildChildView();
+  raw->transform_.MarkWorldStale();
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
@@ -128,6 +131,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Vec3 worldScale = transform_.LossyScale();
   bool wasActive = activeInHierarchy_;
 
+  NotifyWatcher(ObjectChange::Parent);  // while the old parents are still above
   Scene* targetScene = parent ? parent->scene_ : scene_;
   auto self = Detach();
   if (parent) {
@@ -137,6 +141,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     targetScene->roots_.push_back(std::move(self));
     targetScene->RebuildRootView();
   }
+  NotifyWatcher(ObjectChange::Parent);
 
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);

@@ -2,6 +2,7 @@
 // A node of the scene graph: name, active flag, layer, transform, sibling-ordered children
 // and components. Objects are owned by their parent (or their scene when at the root) and
 // created through Runtime::CreateObject or GameObject::CreateChild.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,28 @@ namespace engine {
 class Component;
 class Scene;
 class Runtime;
+
+// Per-frame callbacks a component type overrides (see FrameCallbacksOf in component.h).
+enum FrameCallbackBits : std::uint8_t {
+  kCallsFixedUpdate = 1,
+  kCallsUpdate = 2,
+  kCallsLateUpdate = 4,
+  kAllFrameCallbacks = 7,
+};
+template <class T>
+constexpr std::uint8_t FrameCallbacksOf();
+
+// Hears of changes to one object: its transform's local values, its parent, and its
+// components being switched on or off. The UI's rects watch their objects so that a canvas
+// is laid out again only when something in it changed. It must not change the object back.
+enum class ObjectChange { Transform, Parent, Components };
+class ObjectWatcher {
+ public:
+  virtual void OnWatchedObjectChanged(ObjectChange change) = 0;
+
+ protected:
+  ~ObjectWatcher() = default;
+};
 
 class GameObject : public Object {
  public:
@@ -59,7 +82,7 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), FrameCallbacksOf<T>());
     return raw;
   }
 
@@ -99,13 +122,23 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   bool IsDestroyPending() const { return destroyPending_; }
 
+  // One watcher per object (null for none).
+  void SetWatcher(ObjectWatcher* watcher) {
+    watcher_ = watcher;
+    transform_.watched_ = watcher != nullptr;
+  }
+  ObjectWatcher* Watcher() const { return watcher_; }
+  void NotifyWatcher(ObjectChange change) const {
+    if (watcher_) watcher_->OnWatchedObjectChanged(change);
+  }
+
  private:
   friend class Runtime;
   friend class Scene;
   friend class Component;
 
   static bool IsGone(const Component* c);
-  void Attach(std::unique_ptr<Component> c);
+  void Attach(std::unique_ptr<Component> c, std::uint8_t frameCallbacks);
   void RefreshActive(bool parentActive);
   void RebuildChildView();
   std::unique_ptr<GameObject> Detach();
@@ -123,6 +156,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<GameObject*> childView_;
   std::vector<std::unique_ptr<Component>> components_;
+  ObjectWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -70,7 +70,60 @@ void Runtime::ReportException(const Component* c, const char* callback, std::exc
 
 // --- registration and lifecycle -------------------------------------------------------
 
+bool Runtime::BySequence(const Component* c, std::uint64_t sequence) {
+  return c->sequence_ < sequence;
+}
+
+void Runtime::List(Component* c) {
+  if (c->listed_ || !c->started_ || !c->enabledCalled_ || c->destroyed_) return;
+  c->listed_ = true;
+  ++listEdits_;
+  auto insert = [c](std::vector<Component*>& list) {
+    // Usually the newest component, so usually at the end.
+    auto at = list.empty() || list.back()->sequence_ < c->sequence_
+                  ? list.end()
+                  : std::lower_bound(list.begin(), list.end(), c->sequence_, BySequence);
+    list.insert(at, c);
+  };
+  if (c->frameCallbacks_ & kCallsFixedUpdate) insert(fixedList_);
+  if (c->frameCallbacks_ & kCallsUpdate) insert(updateList_);
+  if (c->frameCallbacks_ & kCallsLateUpdate) insert(lateList_);
+}
+
+void Runtime::Unlist(Component* c) {
+  if (!c->listed_) return;
+  c->listed_ = false;
+  ++listEdits_;
+  auto erase = [c](std::vector<Component*>& list) {
+    auto at = std::lower_bound(list.begin(), list.end(), c->sequence_, BySequence);
+    if (at != list.end() && *at == c) list.erase(at);
+  };
+  if (c->frameCallbacks_ & kCallsFixedUpdate) erase(fixedList_);
+  if (c->frameCallbacks_ & kCallsUpdate) erase(updateList_);
+  if (c->frameCallbacks_ & kCallsLateUpdate) erase(lateList_);
+}
+
+template <void (Component::*Hook)()>
+void Runtime::RunList(std::vector<Component*>& list, const char* what) {
+  // Components made during the walk wait for the next one, as they would at the end of it.
+  const std::uint64_t end = nextSequence_;
+  for (std::size_t i = 0; i < list.size();) {
+    Component* c = list[i];
+    const std::uint64_t sequence = c->sequence_;
+    if (sequence >= end) break;
+    const std::uint64_t edits = listEdits_;
+    Call(c, what, [c] { (c->*Hook)(); });
+    // A callback switched components on or off: carry on after this one's place.
+    if (edits == listEdits_)
+      ++i;
+    else
+      i = static_cast<std::size_t>(
+          std::lower_bound(list.begin(), list.end(), sequence + 1, BySequence) - list.begin());
+  }
+}
+
 void Runtime::Register(Component* c) {
+  c->sequence_ = nextSequence_++;
   c->registryIndex_ = components_.size();
   components_.push_back(c);
   // Start is queued by OnEnable's bookkeeping (EnableComponent), once the component is on.
@@ -93,13 +146,17 @@ void Runtime::EnableComponent(Component* c) {
   if (c->enabledCalled_ || c->destroyed_) return;
   c->enabledCalled_ = true;
   if (!c->started_) pendingStart_.push_back(c->Id());
+  List(c);
   Call(c, "OnEnable", [c] { c->OnEnable(); });
+  c->owner_->NotifyWatcher(ObjectChange::Components);
 }
 
 void Runtime::DisableComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  Unlist(c);
   Call(c, "OnDisable", [c] { c->OnDisable(); });
+  c->owner_->NotifyWatcher(ObjectChange::Components);
 }
 
 void Runtime::ActivateTree(GameObject* o) {
@@ -188,6 +245,7 @@ void Runtime::DestroyComponentNow(Component* c) {
   if (c->destroyed_) return;
   DisableComponent(c);
   c->destroyed_ = true;
+  Unlist(c);
   if (c->awoken_) Call(c, "OnDestroy", [c] { c->OnDestroy(); });
   routines_.StopAll(c);
   routines_.CancelInvoke(c);
@@ -251,6 +309,7 @@ void Runtime::RunStarts() {
     // Not ready: it is queued again when it is enabled or its object activated.
     if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     c->started_ = true;
+    List(c);
     Call(c, "Start", [c] { c->Start(); });
   }
   startBatch_.clear();
@@ -266,12 +325,7 @@ void Runtime::FixedSteps() {
       break;
     }
     time_.inFixedStep = true;
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-      Component* c = components_[i];
-      if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_)
-        continue;
-      Call(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
+    RunList<&Component::FixedUpdate>(fixedList_, "FixedUpdate");
     for (auto& s : systems_) s->FixedStep(dt);
     time_.inFixedStep = false;
     fixedAccumulator_ -= dt;
@@ -298,20 +352,10 @@ void Runtime::Frame() {
   for (auto& s : systems_) s->BeginFrame();
   RunStarts();
   FixedSteps();
-  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_)
-      continue;
-    Call(c, "Update", [c] { c->Update(); });
-  }
+  RunList<&Component::Update>(updateList_, "Update");
   routines_.Tick();
   for (auto& s : systems_) s->Update();
-  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_)
-      continue;
-    Call(c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  RunList<&Component::LateUpdate>(lateList_, "LateUpdate");
   for (auto& s : systems_) s->LateUpdate();
 
   renderThisFrame_ = !options_.headless || renderEveryFrame_ || renderRequested_;

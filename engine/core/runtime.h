@@ -139,6 +139,12 @@ class Runtime {
   void DeactivateTree(GameObject* o);  // OnDisable for a subtree that became inactive
   void DestroyTree(GameObject* o);
   void DestroyComponentNow(Component* c);
+  // Keeps a started, switched-on component in the lists of the callbacks it overrides.
+  void List(Component* c);
+  void Unlist(Component* c);
+  static bool BySequence(const Component* c, std::uint64_t sequence);
+  template <void (Component::*Hook)()>
+  void RunList(std::vector<Component*>& list, const char* what);
   void RunStarts();
   void FixedSteps();
   void Sweep();
@@ -169,6 +175,10 @@ class Runtime {
 
   // Creation order; entries of freed components are null until the end-of-frame sweep.
   std::vector<Component*> components_;
+  // Started, switched-on components by callback, in creation order (sorted by sequence_).
+  std::vector<Component*> fixedList_, updateList_, lateList_;
+  std::uint64_t nextSequence_ = 1;
+  std::uint64_t listEdits_ = 0;  // lets a walk over a list notice it changed under it
   // Ids, not pointers: a component may be freed while it waits here.
   std::vector<ObjectId> pendingStart_;
   std::vector<ObjectId> startBatch_;

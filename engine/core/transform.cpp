@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <cstring>
+
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -19,41 +21,106 @@ Transform* Transform::Parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Affine2 Transform::LocalMatrix() const {
-  float rad = localEuler_.z * kDeg2Rad;
-  float cs = std::cos(rad), sn = std::sin(rad);
-  float sx = localScale_.x * std::cos(localEuler_.y * kDeg2Rad);
-  float sy = localScale_.y * std::cos(localEuler_.x * kDeg2Rad);
-  return {cs * sx, sn * sx, -sn * sy, cs * sy, localPosition_.x, localPosition_.y};
+namespace {
+
+// Bit-for-bit: a write of the same value keeps the caches (and -0 vs 0 still counts as a change).
+bool Same(const Vec3& a, const Vec3& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-Affine2 Transform::WorldMatrix() const {
-  Affine2 m = LocalMatrix();
-  for (Transform* p = Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
-  return m;
+}  // namespace
+
+void Transform::MarkWorldStale() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (GameObject* child : owner_->Children()) child->transform().MarkWorldStale();
+}
+
+void Transform::LocalChanged(bool shape) {
+  if (shape) localStale_ = true;
+  MarkWorldStale();
+  owner_->NotifyWatcher(ObjectChange::Transform);
+}
+
+void Transform::SetLocalPositionAndTell(Vec3 p) {
+  if (Same(p, localPosition_)) return;
+  localPosition_ = p;
+  if (!localStale_) {
+    local_.tx = p.x;
+    local_.ty = p.y;
+  }
+  LocalChanged(false);
+}
+
+void Transform::SetLocalEulerAnglesAndTell(Vec3 e) {
+  if (Same(e, localEuler_)) return;
+  localEuler_ = e;
+  LocalChanged(true);
+}
+
+void Transform::SetLocalScaleAndTell(Vec3 s) {
+  if (Same(s, localScale_)) return;
+  localScale_ = s;
+  LocalChanged(true);
+}
+
+const Affine2& Transform::LocalMatrix() const {
+  if (localStale_) {
+    float rad = localEuler_.z * kDeg2Rad;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    float sx = localScale_.x * std::cos(localEuler_.y * kDeg2Rad);
+    float sy = localScale_.y * std::cos(localEuler_.x * kDeg2Rad);
+    local_ = {cs * sx, sn * sx, -sn * sy, cs * sy, localPosition_.x, localPosition_.y};
+    localStale_ = false;
+  }
+  return local_;
+}
+
+const Affine2& Transform::WorldMatrix() const {
+  if (worldStale_) {
+    if (Transform* p = Parent()) {
+      world_ = p->WorldMatrix() * LocalMatrix();
+      worldZ_ = p->worldZ_ + localPosition_.z;
+    } else {
+      world_ = LocalMatrix();
+      worldZ_ = localPosition_.z;
+    }
+    worldStale_ = false;
+    inverseStale_ = true;
+  }
+  return world_;
+}
+
+const Affine2& Transform::WorldInverse() const {
+  const Affine2& w = WorldMatrix();
+  if (inverseStale_) {
+    worldInverse_ = w.Inverse();
+    inverseStale_ = false;
+  }
+  return worldInverse_;
 }
 
 float Transform::WorldZ() const {
-  float z = localPosition_.z;
-  for (Transform* p = Parent(); p; p = p->Parent()) z += p->localPosition_.z;
-  return z;
+  WorldMatrix();
+  return worldZ_;
 }
 
 Vec3 Transform::Position() const {
+  // The parent's world is enough: no need to build this transform's own rotation.
   Transform* p = Parent();
   if (!p) return localPosition_;
   Vec2 w = p->WorldMatrix().Apply({localPosition_.x, localPosition_.y});
-  return {w.x, w.y, WorldZ()};
+  return {w.x, w.y, p->worldZ_ + localPosition_.z};
 }
 
 void Transform::SetPosition(Vec3 world) {
   Transform* p = Parent();
   if (!p) {
-    localPosition_ = world;
+    SetLocalPosition(world);
     return;
   }
-  Vec2 l = p->WorldMatrix().Inverse().Apply({world.x, world.y});
-  localPosition_ = {l.x, l.y, world.z - p->WorldZ()};
+  Vec2 l = p->WorldInverse().Apply({world.x, world.y});
+  SetLocalPosition({l.x, l.y, world.z - p->WorldZ()});
 }
 
 float Transform::Rotation() const {
@@ -64,7 +131,7 @@ float Transform::Rotation() const {
 
 void Transform::SetRotation(float worldDegrees) {
   Transform* p = Parent();
-  localEuler_.z = worldDegrees - (p ? p->Rotation() : 0.f);
+  SetLocalRotation(worldDegrees - (p ? p->Rotation() : 0.f));
 }
 
 Vec3 Transform::EulerAngles() const {
@@ -75,7 +142,7 @@ Vec3 Transform::EulerAngles() const {
 
 void Transform::SetEulerAngles(Vec3 world) {
   Transform* p = Parent();
-  localEuler_ = p ? world - p->EulerAngles() : world;
+  SetLocalEulerAngles(p ? world - p->EulerAngles() : world);
 }
 
 Vec3 Transform::LossyScale() const {
@@ -97,7 +164,7 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  Vec2 l = WorldMatrix().Inverse().Apply({world.x, world.y});
+  Vec2 l = WorldInverse().Apply({world.x, world.y});
   return {l.x, l.y, world.z - WorldZ()};
 }
 

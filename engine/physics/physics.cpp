@@ -38,6 +38,14 @@ PhysicsSystem::PhysicsSystem() {
   // Nothing here moves fast enough to pass through a wall in one 0.02 s step (a thrown piece
   // of coal covers 0.14 units), so the costly time-of-impact pass is left out.
   world_.SetContinuousPhysics(false);
+  b2BodyDef hub;
+  hub.type = b2_kinematicBody;
+  hub.allowSleep = false;
+  hub_ = world_.CreateBody(&hub);
+  // Room for a busy step's contacts, so that steps allocate nothing once warm.
+  events_.reserve(256);
+  dispatching_.reserve(256);
+  targets_.reserve(32);
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -122,6 +130,19 @@ void PhysicsSystem::EnsureBody(Rigidbody2D* rb) {
   def.bullet = false;
   def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
   rb->body_ = world_.CreateBody(&def);
+  if (def.type != b2_staticBody) {
+    // Joins the body to the one island (see the header). A mouse joint with no force, no
+    // stiffness and no damping applies nothing, and of the joints it costs least: it reads
+    // only the body's side. Box2D destroys it with the body.
+    b2MouseJointDef tie;
+    tie.bodyA = hub_;
+    tie.bodyB = rb->body_;
+    tie.target = def.position;
+    tie.maxForce = 0.f;
+    tie.stiffness = 0.f;
+    tie.damping = 0.f;
+    world_.CreateJoint(&tie);
+  }
   rb->lastPosition_ = {p.x, p.y};
   rb->lastAngle_ = rb->transform().Rotation();
   rb->posed_ = true;

@@ -9,6 +9,11 @@
 // contacts as a player would expect); a collider with no Rigidbody2D above it gets a static
 // body of its own that follows its transform. Every body moved by velocity is dynamic with
 // no gravity, so that contacts with static and other moving bodies always happen.
+//
+// Box2D 2.4 times each island it solves with b2Timer (gettimeofday), and with sleeping off
+// every free body is an island of its own: dozens of clock reads per step. So every moving
+// body is tied to one still kinematic hub by a joint of zero strength, which joins them into
+// a single island (timed once) and applies no force at all.
 #include <box2d/box2d.h>
 
 #include <array>
@@ -144,7 +149,8 @@ class PhysicsSystem final : public System, private b2ContactListener, private b2
   bool GetIgnoreLayerCollision(int a, int b) const;
 
   b2World& World() { return world_; }
-  int BodyCount() const { return world_.GetBodyCount(); }
+  // Bodies of components and colliders (not the hub).
+  int BodyCount() const { return world_.GetBodyCount() - 1; }
 
   static PhysicsSystem* Get();
 
@@ -174,6 +180,7 @@ class PhysicsSystem final : public System, private b2ContactListener, private b2
   void Deliver(Collider2D* self, Collider2D* other, const Event& e);
 
   b2World world_{b2Vec2(0.f, 0.f)};
+  b2Body* hub_ = nullptr;
   std::array<std::uint32_t, 32> masks_{};
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;

@@ -91,6 +91,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+  MarkLayoutDirty();
   if (auto* ui = Runtime::Current()->GetSystem<UiSystem>()) {
     ui->RegisterCanvas(this);
     screen_ = ui->ScreenSize();

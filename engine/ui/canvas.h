@@ -47,6 +47,12 @@ class Canvas : public Component {
   void ApplyScreenSize(Vec2 screenPixels);
   Vec2 ScreenSize() const { return screen_; }
 
+  // Set when something below changed since this canvas was last laid out (a new canvas
+  // starts so); the UI system lays out only such canvases.
+  bool LayoutDirty() const { return layoutDirty_; }
+  void MarkLayoutDirty() { layoutDirty_ = true; }
+  void ClearLayoutDirty() { layoutDirty_ = false; }
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -62,6 +68,7 @@ class Canvas : public Component {
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;
   Vec2 screen_{1280.f, 720.f};
+  bool layoutDirty_ = true;
 };
 
 }  // namespace engine

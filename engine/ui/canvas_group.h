@@ -4,6 +4,7 @@
 // A group with ignoreParentGroups stops the effect of the groups above it.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -29,12 +30,23 @@ class CanvasGroup : public Component {
 };
 
 inline bool CanvasGroup::AllowsInteraction(const GameObject* object) {
-  for (const GameObject* o = object; o; o = o->Parent()) {
-    auto* g = o->GetComponent<CanvasGroup>();
-    if (!g || !g->IsActiveAndEnabled()) continue;
-    if (!g->interactable_) return false;
-    if (g->ignoreParentGroups_) break;
+  // Asked by every selectable every frame: up the rects, whose roles already name their
+  // group, and by search only above the top rect.
+  auto allows = [](const CanvasGroup* g, bool& stop) {
+    if (!g || g->IsDestroyPending() || !g->IsActiveAndEnabled()) return true;
+    stop = g->ignoreParentGroups_;
+    return g->interactable_;
+  };
+  bool stop = false;
+  const GameObject* above = object;
+  if (auto* rect = object ? object->GetComponent<RectTransform>() : nullptr) {
+    for (const RectTransform* r = rect; r && !stop; r = r->ParentRect()) {
+      if (!allows(r->Roles().canvasGroup, stop)) return false;
+      above = r->gameObject()->Parent();
+    }
   }
+  for (const GameObject* o = above; o && !stop; o = o->Parent())
+    if (!allows(o->GetComponent<CanvasGroup>(), stop)) return false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -28,12 +29,14 @@ void Image::SetSprite(std::string_view name) {
   spriteName_.assign(name);
   explicitSprite_ = false;
   spriteGeneration_ = 0;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);  // its preferred size is the sprite's
 }
 
 void Image::SetSprite(const UiSprite& sprite) {
   spriteName_.clear();
   sprite_ = sprite;
   explicitSprite_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
 const UiSprite& Image::Sprite() const {

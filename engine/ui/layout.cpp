@@ -2,6 +2,9 @@
 
 #include <limits>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
+
 namespace engine {
 
 // ---------------------------------------------------------------- LayoutUtility
@@ -49,6 +52,30 @@ float LayoutUtility::FlexibleSize(const GameObject* o, int axis) {
 }
 
 // ---------------------------------------------------------------- LayoutGroup
+
+void LayoutGroup::OnEnable() {
+  seen_ = Current();
+  if (UiSystem* ui = UiSystem::Current()) ui->WatchLayoutSettings(this);
+}
+
+void LayoutGroup::OnDisable() {
+  if (UiSystem* ui = UiSystem::Current()) ui->UnwatchLayoutSettings(this);
+}
+
+LayoutGroup::Settings LayoutGroup::Current() const {
+  return {padding,
+          spacing,
+          childAlignment,
+          {childControlWidth, childControlHeight, childForceExpandWidth, childForceExpandHeight,
+           childScaleWidth, childScaleHeight, reverseArrangement}};
+}
+
+void LayoutGroup::CheckSettings() {
+  Settings now = Current();
+  if (now == seen_) return;
+  seen_ = now;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
+}
 
 void LayoutGroup::GatherChildren() {
   children_.clear();
@@ -217,6 +244,23 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
 
 // ---------------------------------------------------------------- ContentSizeFitter
 
+void ContentSizeFitter::OnEnable() {
+  seenHorizontal_ = horizontalFit;
+  seenVertical_ = verticalFit;
+  if (UiSystem* ui = UiSystem::Current()) ui->WatchLayoutSettings(this);
+}
+
+void ContentSizeFitter::OnDisable() {
+  if (UiSystem* ui = UiSystem::Current()) ui->UnwatchLayoutSettings(this);
+}
+
+void ContentSizeFitter::CheckSettings() {
+  if (horizontalFit == seenHorizontal_ && verticalFit == seenVertical_) return;
+  seenHorizontal_ = horizontalFit;
+  seenVertical_ = verticalFit;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
+}
+
 void ContentSizeFitter::SetLayout(int axis) {
   FitMode mode = axis == 0 ? horizontalFit : verticalFit;
   if (mode == FitMode::Unconstrained) return;
@@ -263,6 +307,19 @@ void SetLayout(GameObject* o, int axis) {
 }
 
 }  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(const RectTransform& rect) {
+  // The canvas at the top of the rect chain runs the pass for everything below it.
+  Canvas* top = nullptr;
+  for (const RectTransform* r = &rect; r; r = r->ParentRect())
+    if (Canvas* c = r->Roles().canvas) top = c;
+  if (top) top->MarkLayoutDirty();
+}
+
+void LayoutRebuilder::MarkLayoutForRebuild(const Component& component) {
+  if (!component.gameObject()) return;
+  if (auto* rt = component.GetComponent<RectTransform>()) MarkLayoutForRebuild(*rt);
+}
 
 void LayoutRebuilder::Rebuild(GameObject* root) {
   if (!root || !root->ActiveInHierarchy()) return;

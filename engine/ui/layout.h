@@ -1,10 +1,10 @@
 #pragma once
 // Automatic layout. Layout groups place and size their children in a row or column;
 // ContentSizeFitter sizes a rect to what its contents want; LayoutElement overrides what an
-// element reports. The UI system runs one pass per frame over every canvas (and anyone can
-// run it on a subtree with LayoutRebuilder::Rebuild): sizes are gathered bottom-up and set
-// top-down, widths first, then heights, so a wrapped label knows its width before it
-// reports its height.
+// element reports. The UI system runs a pass over a canvas in a frame where something in it
+// changed (LayoutRebuilder::MarkLayoutForRebuild; anyone can run the pass on a subtree with
+// LayoutRebuilder::Rebuild): sizes are gathered bottom-up and set top-down, widths first,
+// then heights, so a wrapped label knows its width before it reports its height.
 #include "engine/core/component.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
@@ -16,18 +16,29 @@ struct RectOffset {
   float left = 0.f, right = 0.f, top = 0.f, bottom = 0.f;
   float Horizontal() const { return left + right; }
   float Vertical() const { return top + bottom; }
+  bool operator==(const RectOffset&) const = default;
+};
+
+// A layout component whose settings are plain fields. The UI system compares them with what
+// the last pass used once a frame, so that a changed field lays its canvas out again.
+class LayoutSettingsWatch {
+ public:
+  virtual void CheckSettings() = 0;
+
+ protected:
+  ~LayoutSettingsWatch() = default;
 };
 
 class LayoutElement : public Component, public ILayoutElement {
  public:
   bool IgnoreLayout() const { return ignoreLayout_; }
-  void SetIgnoreLayout(bool on) { ignoreLayout_ = on; }
-  void SetMinWidth(float v) { minWidth_ = v; }
-  void SetMinHeight(float v) { minHeight_ = v; }
-  void SetPreferredWidth(float v) { preferredWidth_ = v; }
-  void SetPreferredHeight(float v) { preferredHeight_ = v; }
-  void SetFlexibleWidth(float v) { flexibleWidth_ = v; }
-  void SetFlexibleHeight(float v) { flexibleHeight_ = v; }
+  void SetIgnoreLayout(bool on) { Set(ignoreLayout_, on); }
+  void SetMinWidth(float v) { Set(minWidth_, v); }
+  void SetMinHeight(float v) { Set(minHeight_, v); }
+  void SetPreferredWidth(float v) { Set(preferredWidth_, v); }
+  void SetPreferredHeight(float v) { Set(preferredHeight_, v); }
+  void SetFlexibleWidth(float v) { Set(flexibleWidth_, v); }
+  void SetFlexibleHeight(float v) { Set(flexibleHeight_, v); }
 
   float MinWidth() const override { return minWidth_; }
   float PreferredWidth() const override { return preferredWidth_; }
@@ -38,6 +49,9 @@ class LayoutElement : public Component, public ILayoutElement {
   int LayoutPriority() const override { return 1; }
 
  private:
+  template <class V>
+  void Set(V& field, V value);
+
   bool ignoreLayout_ = false;
   float minWidth_ = -1.f, minHeight_ = -1.f;
   float preferredWidth_ = -1.f, preferredHeight_ = -1.f;
@@ -45,7 +59,7 @@ class LayoutElement : public Component, public ILayoutElement {
 };
 
 // Base of the row and column groups.
-class LayoutGroup : public Component, public ILayoutElement {
+class LayoutGroup : public Component, public ILayoutElement, public LayoutSettingsWatch {
  public:
   RectOffset padding;
   float spacing = 0.f;
@@ -72,7 +86,20 @@ class LayoutGroup : public Component, public ILayoutElement {
   float PreferredHeight() const override { return totalPreferred_[1]; }
   float FlexibleHeight() const override { return totalFlexible_[1]; }
 
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  struct Settings {
+    RectOffset padding;
+    float spacing;
+    TextAnchor childAlignment;
+    bool flags[7];
+    bool operator==(const Settings&) const = default;
+  };
+  Settings Current() const;
+  void CheckSettings() override;
+
   void GatherChildren();
   void ChildSizes(RectTransform* child, int axis, bool control, bool expand, float& min,
                   float& preferred, float& flexible) const;
@@ -83,6 +110,7 @@ class LayoutGroup : public Component, public ILayoutElement {
   void SetChild(RectTransform* child, int axis, float pos, float size, bool setSize, float scale);
 
   std::vector<RectTransform*> children_;
+  Settings seen_{};
   float totalMin_[2] = {0, 0}, totalPreferred_[2] = {0, 0}, totalFlexible_[2] = {0, 0};
 };
 
@@ -96,13 +124,20 @@ class VerticalLayoutGroup : public LayoutGroup {
   bool Vertical() const override { return true; }
 };
 
-class ContentSizeFitter : public Component {
+class ContentSizeFitter : public Component, public LayoutSettingsWatch {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 
   void SetLayout(int axis);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void CheckSettings() override;
+  FitMode seenHorizontal_ = FitMode::Unconstrained, seenVertical_ = FitMode::Unconstrained;
 };
 
 // Sizes an element reports, combining every ILayoutElement on its object by priority.
@@ -115,6 +150,17 @@ float FlexibleSize(const GameObject* o, int axis);
 namespace LayoutRebuilder {
 // Runs the whole layout pass on a subtree (active objects only).
 void Rebuild(GameObject* root);
+// Asks for the canvas this rect (or component's rect) belongs to to be laid out in the UI
+// system's next pass. Cheap: a walk up the parent rects.
+void MarkLayoutForRebuild(const RectTransform& rect);
+void MarkLayoutForRebuild(const Component& component);
 }  // namespace LayoutRebuilder
+
+template <class V>
+void LayoutElement::Set(V& field, V value) {
+  if (field == value) return;
+  field = value;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
+}
 
 }  // namespace engine

@@ -14,6 +14,28 @@ Vec2 LerpUnclamped(Vec2 a, Vec2 b, Vec2 t) {
 }
 }  // namespace
 
+RectTransform::~RectTransform() {
+  if (gameObject() && gameObject()->Watcher() == this) gameObject()->SetWatcher(nullptr);
+}
+
+void RectTransform::Awake() {
+  gameObject()->SetWatcher(this);
+}
+
+void RectTransform::OnDestroy() {
+  if (gameObject()->Watcher() == this) gameObject()->SetWatcher(nullptr);
+}
+
+bool RectTransform::PlacedByLayoutGroup() const {
+  RectTransform* parent = ParentRect();
+  return parent && parent->Roles().layoutGroup;
+}
+
+void RectTransform::OnWatchedObjectChanged(ObjectChange change) {
+  if (change == ObjectChange::Transform && (writing_ || !PlacedByLayoutGroup())) return;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
+}
+
 const UiRoles& RectTransform::Roles() const {
   const auto& comps = gameObject()->Components();
   bool same = roles_.ids.size() == comps.size();
@@ -98,8 +120,11 @@ void RectTransform::Reconcile() const {
 void RectTransform::Write() const {
   Vec2 target = AnchorReference() + anchoredPosition_;
   Vec3 lp = transform().LocalPosition();
-  if (lp.x != target.x || lp.y != target.y)
+  if (lp.x != target.x || lp.y != target.y) {
+    writing_ = true;
     const_cast<Transform&>(transform()).SetLocalPosition({target.x, target.y, lp.z});
+    writing_ = false;
+  }
   lastWritten_ = target;
 }
 
@@ -116,6 +141,7 @@ void RectTransform::SyncTree() const {
 
 void RectTransform::Changed(bool resized) {
   ++version_;
+  if (resized || PlacedByLayoutGroup()) LayoutRebuilder::MarkLayoutForRebuild(*this);
   Write();
   if (resized)
     for (GameObject* child : gameObject()->Children())

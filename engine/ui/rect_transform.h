@@ -7,7 +7,9 @@
 // transform maths (world position, scale, rotation, TransformPoint) applies to UI too.
 // A write to the Transform's local position from elsewhere (a tween, SetParent keeping the
 // world position) is adopted as a new anchored position the next time the rect is read.
-// Changing a rect's size, anchors or pivot re-lays its descendants at once.
+// Changing a rect's size, anchors or pivot re-lays its descendants at once. A rect watches its
+// object, so that whatever can change the layout (size, a move inside a layout group, a
+// component or child switched on or off, a new parent) asks for its canvas to be laid out.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -40,8 +42,12 @@ struct UiRoles {
   Canvas* canvas = nullptr;
 };
 
-class RectTransform : public Component {
+class RectTransform : public Component, private ObjectWatcher {
  public:
+  ~RectTransform() override;
+  void Awake() override;
+  void OnDestroy() override;
+
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left, Right, Top, Bottom };
 
@@ -103,6 +109,9 @@ class RectTransform : public Component {
   void Reconcile() const;
   void Write() const;
   void Changed(bool resized);
+  void OnWatchedObjectChanged(ObjectChange change) override;
+  // A move or a new scale shows in the layout only where a layout group places this rect.
+  bool PlacedByLayoutGroup() const;
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
@@ -111,6 +120,7 @@ class RectTransform : public Component {
   mutable Vec2 anchoredPosition_{};
   mutable Vec2 lastWritten_{};
   mutable bool written_ = false;
+  mutable bool writing_ = false;  // our own write to the transform, already accounted for
   mutable ObjectId lastParent_{};
   mutable Ref<RectTransform> parentRect_;
   mutable UiRoles roles_;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -21,42 +22,50 @@ void Text::SetText(std::string_view text) {
   if (text == text_) return;
   text_.assign(text.data(), text.size());
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
 void Text::SetFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = size;
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 void Text::SetBold(bool on) {
   if (on == bold_) return;
   bold_ = on;
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 void Text::SetAlignment(TextAnchor a) {
   if (a == alignment_) return;
   alignment_ = a;
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 void Text::SetHorizontalOverflow(HorizontalOverflow o) {
   if (o == horizontalOverflow_) return;
   horizontalOverflow_ = o;
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 void Text::SetVerticalOverflow(VerticalOverflow o) {
   if (o == verticalOverflow_) return;
   verticalOverflow_ = o;
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 void Text::SetLineSpacing(float s) {
   if (s == lineSpacing_) return;
   lineSpacing_ = s;
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 void Text::SetRichText(bool on) {
   if (on == richText_) return;
   richText_ = on;
   dirty_ = true;
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
 float Text::PixelsPerUnitGuess() const {

@@ -74,6 +74,7 @@ float MatrixScale(const Affine2& m) {
 
 UiSystem::UiSystem(UiSystemOptions options) : options_(options) {
   canvases_.reserve(16);
+  layoutWatches_.reserve(32);
   layers_.reserve(16);
   targets_.reserve(256);
   pointers_.reserve(8);
@@ -172,6 +173,15 @@ void UiSystem::UnregisterCanvas(Canvas* canvas) {
   targetsDirty_ = true;
 }
 
+void UiSystem::WatchLayoutSettings(LayoutSettingsWatch* watch) {
+  if (std::find(layoutWatches_.begin(), layoutWatches_.end(), watch) == layoutWatches_.end())
+    layoutWatches_.push_back(watch);
+}
+
+void UiSystem::UnwatchLayoutSettings(LayoutSettingsWatch* watch) {
+  std::erase(layoutWatches_, watch);
+}
+
 void UiSystem::OnObjectDestroyed(GameObject* /*object*/) {
   targetsDirty_ = true;
 }
@@ -257,9 +267,24 @@ Vec2 UiSystem::LocalToScreen(const RectTransform& rect, Vec2 local) const {
 // ---------------------------------------------------------------- layout
 
 void UiSystem::LayoutAll() {
+  for (std::size_t i = 0; i < layoutWatches_.size(); ++i) layoutWatches_[i]->CheckSettings();
+  if (laidOutGeneration_ != spriteGeneration_) {
+    // New sprites, new preferred sizes for images everywhere.
+    laidOutGeneration_ = spriteGeneration_;
+    for (Canvas* c : canvases_) c->MarkLayoutDirty();
+  }
+  // A canvas below another is laid out by the pass of the root above it.
+  for (Canvas* c : canvases_)
+    if (c->LayoutDirty() && Usable(c) && !c->IsRootCanvas()) {
+      c->ClearLayoutDirty();
+      c->RootCanvas()->MarkLayoutDirty();
+    }
   for (Canvas* c : canvases_) {
     if (!Usable(c) || !c->IsRootCanvas()) continue;
     if (c->ScreenSize() != screen_) c->ApplyScreenSize(screen_);
+    if (!c->LayoutDirty()) continue;
+    // Cleared first: what the pass itself changes asks for one more pass, until it settles.
+    c->ClearLayoutDirty();
     LayoutRebuilder::Rebuild(c->gameObject());
     if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->SyncTree();
   }
@@ -593,6 +618,14 @@ void UiSystem::LateUpdate() {
     std::vector<Canvas*> existing;
     if (Runtime* rt = Runtime::Current()) rt->FindObjectsOfType<Canvas>(existing);
     for (Canvas* c : existing) RegisterCanvas(c);
+    std::vector<LayoutGroup*> groups;
+    std::vector<ContentSizeFitter*> fitters;
+    if (Runtime* rt = Runtime::Current()) {
+      rt->FindObjectsOfType<LayoutGroup>(groups);
+      rt->FindObjectsOfType<ContentSizeFitter>(fitters);
+    }
+    for (LayoutGroup* g : groups) WatchLayoutSettings(g);
+    for (ContentSizeFitter* f : fitters) WatchLayoutSettings(f);
   }
   if (RenderSystem* rs = RenderSystem::Current(); rs && rs != painterOwner_) {
     painterOwner_ = rs;

@@ -1,8 +1,8 @@
 #pragma once
 // The UI system: runs pointer events, layout and drawing for every canvas.
-//   LateUpdate: screen size → canvases, layout pass, pointer events (raycasts in draw
-//               order against what was laid out), layout pass again for what the handlers
-//               changed.
+//   LateUpdate: screen size → canvases, layout pass over the canvases where something
+//               changed, pointer events (raycasts in draw order against what was laid out),
+//               layout pass again for what the handlers changed.
 //   Render:     a UI painter of the render system walks each canvas in hierarchy order and
 //               submits its triangles with clip rects.
 // Pointers come from engine::Input (touches, else the left mouse button); tests and tools
@@ -24,6 +24,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class LayoutSettingsWatch;
 class RectTransform;
 class RenderSystem;
 
@@ -63,6 +64,9 @@ class UiSystem : public System {
   void RegisterCanvas(Canvas* canvas);
   void UnregisterCanvas(Canvas* canvas);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
+  // Layout components whose plain fields are compared once a frame (see LayoutSettingsWatch).
+  void WatchLayoutSettings(LayoutSettingsWatch* watch);
+  void UnwatchLayoutSettings(LayoutSettingsWatch* watch);
 
   // --- pointers ---
   // One pointer's state this frame; call once per frame per pointer that exists.
@@ -89,6 +93,7 @@ class UiSystem : public System {
   Vec2 LocalToScreen(const RectTransform& rect, Vec2 local) const;
 
   // --- frame work (public for tests and tools) ---
+  // Lays out every canvas that changed since its last pass.
   void LayoutAll();
   // Builds this frame's draw list (it stays valid until the next build).
   const UiDrawList& BuildDrawList();
@@ -151,11 +156,13 @@ class UiSystem : public System {
   bool screenPinned_ = false;
   SpriteResolver resolver_;
   std::uint64_t spriteGeneration_ = 1;
+  std::uint64_t laidOutGeneration_ = 1;
   UiSprite plain_;
   RenderSystem* plainFrom_ = nullptr;
   std::unordered_map<std::string, UiSprite> spriteCache_;
 
   std::vector<Canvas*> canvases_;
+  std::vector<LayoutSettingsWatch*> layoutWatches_;
   std::vector<int> canvasSequence_;
   int nextSequence_ = 0;
   std::vector<Layer> layers_;

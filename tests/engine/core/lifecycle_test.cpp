@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,135 @@ TEST_F(LifecycleTest, SceneLoadHoldsActivationAtNinetyPercent) {
   EXPECT_NE(rt.FindObject("Keep"), nullptr);
   EXPECT_EQ(Count("s.Awake"), 1);
   EXPECT_NEAR(Time::TimeSinceLevelLoad(), 0.0, 1e-9);
+}
+
+// Counts only the per-frame callbacks, for the switching tests below.
+struct Ticks : Component {
+  int fixed = 0, update = 0, late = 0;
+  void FixedUpdate() override { ++fixed; }
+  void Update() override { ++update; }
+  void LateUpdate() override { ++late; }
+};
+
+struct Switched {
+  GameObject* parent;
+  GameObject* self;
+  Ticks* ticks;
+  GameObject* shelf;  // an inactive object to park under
+};
+
+struct SwitchCase {
+  const char* name;
+  std::function<void(const Switched&, bool on)> set;
+};
+
+const SwitchCase kSwitches[] = {
+    {"component", [](const Switched& s, bool on) { s.ticks->SetEnabled(on); }},
+    {"own_object", [](const Switched& s, bool on) { s.self->SetActive(on); }},
+    {"parent_object", [](const Switched& s, bool on) { s.parent->SetActive(on); }},
+    {"moved_under_an_inactive_parent",
+     [](const Switched& s, bool on) { s.self->SetParent(on ? s.parent : s.shelf); }},
+};
+
+class Switching : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(Switching, AComponentSwitchedOffIsNotCalledAndSwitchedOnAgainIs) {
+  Runtime rt{{.headless = true, .fixedFrameSeconds = 0.02}};  // one fixed step a frame
+  GameObject* parent = CreateObject("Parent");
+  GameObject* self = parent->CreateChild("Self");
+  auto* ticks = self->AddComponent<Ticks>();
+  GameObject* shelf = CreateObject("Shelf");
+  shelf->SetActive(false);
+  const Switched s{parent, self, ticks, shelf};
+  rt.RunFrames(2);
+  EXPECT_EQ(ticks->update, 2);
+  EXPECT_EQ(ticks->fixed, 2);
+  EXPECT_EQ(ticks->late, 2);
+  GetParam().set(s, false);
+  rt.RunFrames(3);
+  EXPECT_EQ(ticks->update, 2);
+  EXPECT_EQ(ticks->fixed, 2);
+  EXPECT_EQ(ticks->late, 2);
+  GetParam().set(s, true);
+  rt.RunFrames(2);
+  EXPECT_EQ(ticks->update, 4);
+  EXPECT_EQ(ticks->fixed, 4);
+  EXPECT_EQ(ticks->late, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Through, Switching, ::testing::ValuesIn(kSwitches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, EachCallbackReachesTheComponentsThatOverrideIt) {
+  struct OnlyLate : Component {
+    int late = 0;
+    void LateUpdate() override { ++late; }
+  };
+  struct Base : Component {
+    int update = 0;
+    void Update() override { ++update; }
+  };
+  struct Derived : Base {  // overrides nothing itself: Base's Update still runs
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  struct Plain : Component {
+    bool started = false;
+    void Start() override { started = true; }
+  };
+  GameObject* o = CreateObject("O");
+  auto* late = o->AddComponent<OnlyLate>();
+  auto* derived = o->AddComponent<Derived>();
+  auto* plain = o->AddComponent<Plain>();
+  rt.RunFrames(3);
+  EXPECT_EQ(late->late, 3);
+  EXPECT_EQ(derived->update, 3);
+  EXPECT_EQ(derived->fixed, 2);
+  EXPECT_TRUE(plain->started);
+}
+
+TEST_F(LifecycleTest, SwitchesDuringUpdateCountFromTheNextCallInCreationOrder) {
+  // First switches the others about during its Update; all but Early were made after it.
+  struct Switcher : Component {
+    std::function<void()> act;
+    void Update() override {
+      if (act) act();
+      act = nullptr;
+    }
+  };
+  auto* early = CreateObject("Early")->AddComponent<Recorder>("early");
+  auto* first = CreateObject("First")->AddComponent<Switcher>();
+  auto* off = CreateObject("Off")->AddComponent<Recorder>("off");
+  auto* on = CreateObject("On")->AddComponent<Recorder>("on");
+  GameObject* gone = CreateObject("Gone");
+  gone->AddComponent<Recorder>("gone");
+  CreateObject("Last")->AddComponent<Recorder>("last");
+  rt.Frame();
+  on->SetEnabled(false);
+  early->SetEnabled(false);
+  events.clear();
+  GameObject* made = nullptr;
+  first->act = [&] {
+    off->SetEnabled(false);   // later in the order: skipped this frame
+    on->SetEnabled(true);     // later: runs this frame
+    early->SetEnabled(true);  // already passed: runs from the next frame
+    rt.DestroyImmediate(gone);
+    made = CreateObject("Made");
+    made->AddComponent<Recorder>("made");  // first updates next frame, after its Start
+  };
+  rt.Frame();
+  auto updates = [&] {
+    std::vector<std::string> u;
+    for (const auto& e : events)
+      if (e.ends_with(".Update")) u.push_back(e);
+    return u;
+  };
+  EXPECT_EQ(updates(), (std::vector<std::string>{"on.Update", "last.Update"}));
+  events.clear();
+  rt.Frame();
+  EXPECT_EQ(updates(),
+            (std::vector<std::string>{"early.Update", "on.Update", "last.Update", "made.Update"}));
+  EXPECT_EQ(Count("made.Start"), 1);
 }
 
 }  // namespace

@@ -167,4 +167,28 @@ TEST_F(PhysicsTest, DeactivatedPooledObjectLeavesTheWorldAndReturns) {
   EXPECT_EQ(zoneHits->triggerEnter, 2);
 }
 
+TEST_F(PhysicsTest, MovingBodiesTouchEachOtherAndKeepTheirSpeedElsewhere) {
+  // Every moving body shares one island with the others; nothing of that may show.
+  GameObject* a = Body("A", {-2, 0}, 0.3f, false);
+  GameObject* b = Body("B", {2, 0}, 0.3f, false);
+  GameObject* free = Body("Free", {0, 5}, 0.3f, false);
+  struct Steps : Component {
+    int count = 0;
+    void FixedUpdate() override { ++count; }
+  };
+  auto* steps = free->AddComponent<Steps>();
+  auto* aHits = a->AddComponent<Hits>();
+  a->GetComponent<Mover>()->velocity = {3, 0};
+  b->GetComponent<Mover>()->velocity = {-3, 0};
+  free->GetComponent<Mover>()->velocity = {2, 0};
+  EXPECT_EQ(physics->BodyCount(), 0);  // made on the first step
+  rt.RunSeconds(1.0);
+  EXPECT_EQ(physics->BodyCount(), 3);
+  EXPECT_EQ(aHits->collisionEnter, 1);
+  EXPECT_EQ(aHits->lastOther, b);
+  EXPECT_LT(a->transform().Position().x, b->transform().Position().x);
+  // 2 units a second over every step taken: the tie pulls on nothing.
+  EXPECT_NEAR(free->transform().Position().x, 2.f * Time::FixedDeltaTime() * steps->count, 1e-4f);
+}
+
 }  // namespace

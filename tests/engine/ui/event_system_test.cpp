@@ -129,6 +129,46 @@ TEST_F(Routing, NonInteractableButtonsBlockButDoNotClick) {
   EXPECT_EQ(clicks, 1);
 }
 
+struct GroupCase {
+  const char* name;
+  // Where the locking group goes: "panel" (the button's parent rect) or "holder" (a plain
+  // object above the canvas); how the button's own group, if any, is set.
+  const char* lockOn;
+  bool lockEnabled;
+  bool ownGroupIgnoresParents;
+  bool clicks;
+};
+
+const GroupCase kGroups[] = {
+    {"locked_panel_above", "panel", true, false, false},
+    {"locked_object_above_the_canvas", "holder", true, false, false},
+    {"disabled_lock", "panel", false, false, true},
+    {"own_group_ignores_the_lock", "panel", true, true, true},
+    {"own_group_ignores_a_lock_above_the_canvas", "holder", true, true, true},
+};
+
+class Groups : public Routing, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(Groups, ALockingGroupAboveStopsClicksUnlessSwitchedOffOrIgnored) {
+  const GroupCase& c = GetParam();
+  GameObject* holder = f.runtime.CreateObject("Holder");
+  f.canvasObject->SetParent(holder, false);
+  GameObject* panel = f.Rect("Panel", nullptr, {0, 0}, {400, 400})->gameObject();
+  int clicks = 0;
+  Button* button = ButtonAt("Button", panel, {0, 0}, {100, 100}, &clicks);
+  auto* lock = (std::string(c.lockOn) == "panel" ? panel : holder)->AddComponent<CanvasGroup>();
+  lock->SetInteractable(false);
+  lock->SetEnabled(c.lockEnabled);
+  if (c.ownGroupIgnoresParents)
+    button->gameObject()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+  f.runtime.Frame();
+  f.Click({640, 360});
+  EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Groups, ::testing::ValuesIn(kGroups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Routing, MasksCutOffWhatLiesOutsideThem) {
   auto* view = f.Rect("View", nullptr, {0, 0}, {100, 100});
   view->gameObject()->AddComponent<RectMask>();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/runtime.h"
+#include "engine/ui/image.h"
 #include "tests/engine/ui/ui_test_util.h"
 
 namespace engine {
@@ -157,6 +160,177 @@ TEST(ContentSizeFitter, AColumnGrowsToItsChildrenAndALabelToItsText) {
   f.ui->LayoutAll();
   EXPECT_GT(label->Size().x, shortSize.x * 2.f);
   EXPECT_NEAR(label->Size().y, shortSize.y, 1e-3f);
+}
+
+// Counts the layout passes that reach its object.
+struct PassProbe : Component, ILayoutElement {
+  int passes = 0;
+  void CalculateLayoutInputHorizontal() override { ++passes; }
+};
+
+// Two canvases, each with a label, a probe, and a row holding two cells (one inactive).
+struct TwoCanvases : ::testing::Test {
+  struct Screen {
+    GameObject* canvas;
+    RectTransform* row;
+    RectTransform* cell;
+    RectTransform* hiddenCell;
+    Text* label;
+    PassProbe* probe;
+  };
+
+  Screen Make(GameObject* canvasObject) {
+    Screen s{canvasObject};
+    s.row = f.Rect("Row", canvasObject, {0, 0}, {300, 50});
+    s.row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    s.cell = f.Rect("Cell", s.row->gameObject(), {0, 0}, {40, 40});
+    s.hiddenCell = f.Rect("Hidden", s.row->gameObject(), {0, 0}, {40, 40});
+    s.hiddenCell->gameObject()->SetActive(false);
+    auto* label = f.Rect("Label", canvasObject, {0, 100}, {200, 40});
+    s.label = label->gameObject()->AddComponent<Text>();
+    s.label->SetText("Score 1");
+    s.probe = canvasObject->AddComponent<PassProbe>();
+    return s;
+  }
+
+  void SetUp() override {
+    a = Make(f.canvasObject);
+    GameObject* second = f.runtime.CreateObject("Second Canvas");
+    second->AddComponent<Canvas>();
+    b = Make(second);
+    f.runtime.RunFrames(3);  // the first passes, and any that settle them
+  }
+
+  // Passes each canvas had over a few frames.
+  std::pair<int, int> PassesOver(int frames) {
+    int pa = a.probe->passes, pb = b.probe->passes;
+    f.runtime.RunFrames(frames);
+    return {a.probe->passes - pa, b.probe->passes - pb};
+  }
+
+  test::UiFixture f;
+  Screen a, b;
+};
+
+TEST_F(TwoCanvases, OnlyACanvasWhoseLabelChangedIsLaidOutAgain) {
+  EXPECT_EQ(PassesOver(3), std::make_pair(0, 0)) << "nothing changed";
+  a.label->SetText("Score 2");
+  auto [pa, pb] = PassesOver(3);
+  EXPECT_GE(pa, 1);
+  EXPECT_EQ(pb, 0);
+  a.label->SetText("Score 2");  // the same text again is no change
+  EXPECT_EQ(PassesOver(3), std::make_pair(0, 0));
+}
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(TwoCanvases::Screen&)> change;
+  bool laidOut;
+};
+
+const ChangeCase kLayoutChanges[] = {
+    {"rect_resized",
+     [](TwoCanvases::Screen& s) {
+       s.cell->SetSizeDelta({60, 40});
+     },
+     true},
+    {"rect_anchored",
+     [](TwoCanvases::Screen& s) {
+       s.label->rectTransform()->SetAnchors({0, 0}, {1, 0});
+     },
+     true},
+    {"cell_moved_inside_the_row",
+     [](TwoCanvases::Screen& s) {
+       s.cell->SetAnchoredPosition({5, 5});
+     },
+     true},
+    {"cell_moved_by_its_transform",
+     [](TwoCanvases::Screen& s) {
+       s.cell->transform().SetLocalPosition({7, 7, 0});
+     },
+     true},
+    {"cell_scaled",
+     [](TwoCanvases::Screen& s) {
+       s.cell->transform().SetLocalScale({2, 2, 1});
+     },
+     true},
+    {"child_activated", [](TwoCanvases::Screen& s) { s.hiddenCell->gameObject()->SetActive(true); },
+     true},
+    {"child_deactivated", [](TwoCanvases::Screen& s) { s.cell->gameObject()->SetActive(false); },
+     true},
+    {"row_spacing_set",
+     [](TwoCanvases::Screen& s) {
+       s.row->gameObject()->GetComponent<HorizontalLayoutGroup>()->spacing = 8;
+     },
+     true},
+    {"label_font_size", [](TwoCanvases::Screen& s) { s.label->SetFontSize(30); }, true},
+    {"image_sprite_set",
+     [](TwoCanvases::Screen& s) {
+       s.cell->gameObject()->AddComponent<Image>()->SetSprite(UiSprite{});
+     },
+     true},
+    {"layout_element_added",
+     [](TwoCanvases::Screen& s) {
+       s.cell->gameObject()->AddComponent<LayoutElement>()->SetMinWidth(90);
+     },
+     true},
+    {"child_reparented",
+     [](TwoCanvases::Screen& s) { s.label->gameObject()->SetParent(s.row->gameObject(), false); },
+     true},
+    // Outside any layout group a move or a turn changes nothing the layout computes.
+    {"label_moved",
+     [](TwoCanvases::Screen& s) {
+       s.label->rectTransform()->SetAnchoredPosition({9, 9});
+     },
+     false},
+    {"label_turned", [](TwoCanvases::Screen& s) { s.label->transform().SetLocalRotation(30); },
+     false},
+    {"label_coloured",
+     [](TwoCanvases::Screen& s) {
+       s.label->SetColor(Color{1, 0, 0, 1});
+     },
+     false},
+};
+
+class CanvasChanges : public TwoCanvases, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(CanvasChanges, LayOutTheirCanvasAgainAndOnlyIt) {
+  GetParam().change(a);
+  auto [pa, pb] = PassesOver(3);
+  if (GetParam().laidOut)
+    EXPECT_GE(pa, 1);
+  else
+    EXPECT_EQ(pa, 0);
+  EXPECT_EQ(pb, 0);
+  EXPECT_EQ(PassesOver(3), std::make_pair(0, 0)) << "the layout did not settle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, CanvasChanges, ::testing::ValuesIn(kLayoutChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TwoCanvases, ANewScreenShapeLaysOutEveryCanvasAndOnlyScaleDoesNot) {
+  f.ui->SetScreenSize({1920, 1080});  // the same canvas size, scaled by 1.5
+  EXPECT_EQ(PassesOver(2), std::make_pair(0, 0));
+  f.ui->SetScreenSize({1000, 1000});
+  auto [pa, pb] = PassesOver(2);
+  EXPECT_GE(pa, 1);
+  EXPECT_GE(pb, 1);
+}
+
+TEST_F(TwoCanvases, ALabelInARowPushesItsNeighbourWhenItsTextGrows) {
+  // The pass that runs after the change gives the same layout as a fresh pass would.
+  auto* label = f.Rect("Label", a.row->gameObject(), {0, 0}, {0, 0});
+  auto* text = label->gameObject()->AddComponent<Text>();
+  text->SetWordWrap(false);
+  text->SetText("ab");
+  auto* group = a.row->gameObject()->GetComponent<HorizontalLayoutGroup>();
+  group->childForceExpandWidth = false;
+  f.runtime.RunFrames(2);
+  float before = a.cell->WorldRect().x;
+  label->gameObject()->SetSiblingIndex(0);
+  text->SetText("a good deal longer");
+  f.runtime.RunFrames(2);
+  EXPECT_GT(a.cell->WorldRect().x, before + 50.f);
 }
 
 }  // namespace
