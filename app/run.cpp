@@ -113,7 +113,6 @@ std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
 }  // namespace
 
 int Run(const engine::LaunchOptions& o) {
-  engine::SetLaunchOptions(o);
   caughtSignal = 0;
   StopSignals stopSignals;
 
@@ -146,6 +145,7 @@ int Run(const engine::LaunchOptions& o) {
   int exitCode = 0;
   {
     engine::Runtime runtime({.headless = o.headless});
+    engine::SetLaunchOptions(o);
     backend->Install(runtime);
     engine::RenderSystem* render = backend->Render();
 

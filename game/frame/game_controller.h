@@ -22,6 +22,7 @@
 #include "engine/tween/tween.h"
 #include "game/frame/data_enums.h"
 #include "game/frame/deployment_settings.h"
+#include "game/frame/singleton_component.h"
 
 namespace engine {
 class RectTransform;
@@ -71,7 +72,7 @@ struct GameControllerSettings {
   std::string DefaultIconSprite = "branding/app_icon";
 };
 
-class GameController : public engine::Component {
+class GameController : public SingletonComponent<GameController> {
  public:
   using TargetFrameRateType = game::TargetFrameRateType;
   using CurrencyColorType = game::CurrencyColorType;
@@ -79,8 +80,6 @@ class GameController : public engine::Component {
   using BuildType = game::BuildType;
 
   explicit GameController(GameControllerSettings settings = {}, DeploymentSettings deployment = {});
-
-  static GameController* Instance() { return instance_; }
 
   // --- currency and score (duration: seconds of the on-screen count; 0 jumps) ---
   void AddCoin(int amount, float duration);     // no clamp; saves
@@ -182,7 +181,7 @@ class GameController : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
+  void OnInstanceDestroy() override;
 
  private:
   void DoneShaking() { _shakingCamera = false; }
@@ -191,8 +190,6 @@ class GameController : public engine::Component {
   engine::GameObject* TakeAndActivate(PoolType poolType);
   static void PlaceAt(engine::GameObject* object, const engine::Transform* target,
                       engine::Vec3 buffer);
-
-  static inline GameController* instance_ = nullptr;
 
   engine::Ref<ViewCounter> _uiViewCoin;
   engine::Ref<ViewCounter> _uiViewScore;

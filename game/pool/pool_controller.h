@@ -10,6 +10,7 @@
 
 #include "engine/core/runtime.h"
 #include "game/frame/data_enums.h"
+#include "game/frame/singleton_component.h"
 
 namespace engine {
 class ParticleSystem;
@@ -44,7 +45,7 @@ struct PoolParticleData {
   std::vector<std::uint64_t> PlayOrder;  // when each system last started, for reuse
 };
 
-class PoolController : public engine::Component {
+class PoolController : public SingletonComponent<PoolController> {
  public:
   using PoolType = game::PoolType;
   using PoolParticleType = game::PoolParticleType;
@@ -54,10 +55,7 @@ class PoolController : public engine::Component {
                  std::map<PoolParticleType, PoolParticleData> particles)
       : _poolDictionary(std::move(pools)), _poolParticleDictionary(std::move(particles)) {}
 
-  static PoolController* Instance() { return instance_; }
-
   void Awake() override;
-  void OnDestroy() override;
 
   // A free object of that pool (inactive, still under its container), or null when the
   // pool is empty and may not grow, or has no table entry.
@@ -81,7 +79,6 @@ class PoolController : public engine::Component {
   std::map<PoolType, PoolData> _poolDictionary;
   std::map<PoolParticleType, PoolParticleData> _poolParticleDictionary;
   std::uint64_t playCounter_ = 0;
-  static inline PoolController* instance_ = nullptr;
 };
 
 }  // namespace game

@@ -5,16 +5,7 @@
 namespace game {
 
 void UIController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
-}
-
-void UIController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (!ClaimPersistentInstance()) return;
 }
 
 void UIController::PushUI(UIType activeUI) {

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class UIController : public engine::Component {
+class UIController : public SingletonComponent<UIController> {
  public:
   enum class UIType : std::int32_t {
     Display = 0,  // the stack's bottom entry: no screen yet
@@ -28,10 +29,7 @@ class UIController : public engine::Component {
     Info = 15,
   };
 
-  static UIController* Instance() { return instance_; }
-
   void Awake() override;
-  void OnDestroy() override;
 
   void PushUI(UIType activeUI);
   void PopUI();
@@ -51,7 +49,6 @@ class UIController : public engine::Component {
   UIType _activeUI = UIType::Display;
   UIType _previousUI = UIType::Display;
   UIType _previouslyUsedUI = UIType::Display;
-  static inline UIController* instance_ = nullptr;
 };
 
 const char* UITypeName(UIController::UIType type);

@@ -5,15 +5,7 @@
 namespace game {
 
 void UIPause::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-}
-
-void UIPause::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ClaimInstance();
 }
 
 }  // namespace game

@@ -1,15 +1,14 @@
 #pragma once
 // The tutorial screen: whether a tutorial is running and which page is on screen.
 #include "engine/core/component.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class UITutorial : public engine::Component {
+class UITutorial : public SingletonComponent<UITutorial> {
  public:
-  static UITutorial* Instance() { return instance_; }
   void Awake() override;
-  void OnDestroy() override;
-  static bool TutorialInProgress() { return instance_ && instance_->_tutorialInProgress; }
+  static bool TutorialInProgress() { return Instance() && Instance()->_tutorialInProgress; }
   void SetTutorialInProgress(bool on) { _tutorialInProgress = on; }
   int CurrentTutorialPageIndex() const { return _currentTutorialPageIndex; }
   bool TutorialCheckpointIsComplete() const { return _tutorialCheckpointIsComplete; }
@@ -19,7 +18,6 @@ class UITutorial : public engine::Component {
   bool _tutorialInProgress = false;
   int _currentTutorialPageIndex = 0;
   bool _tutorialCheckpointIsComplete = false;
-  static inline UITutorial* instance_ = nullptr;
 };
 
 }  // namespace game

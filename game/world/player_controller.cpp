@@ -55,15 +55,11 @@ void SwingObject::OnTriggerEnter2D(engine::Collider2D& other) {
 // --- player -------------------------------------------------------------------------------
 
 void PlayerController::Awake() {
-  if (!instance_) instance_ = this;
+  if (!ClaimInstance()) return;
   body_ = GetComponent<engine::Rigidbody2D>();
   animator_ = GetComponentInChildren<engine::Animator>(true);
   if (gameObject()->ChildCount() > 0)
     _swingObject = gameObject()->Child(0)->GetComponent<SwingObject>();
-}
-
-void PlayerController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 bool PlayerController::Acting() const {

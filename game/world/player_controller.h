@@ -4,6 +4,7 @@
 // coal and knocks enemies back through the SwingObject hit area on its first child.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/singleton_component.h"
 
 namespace engine {
 class Animator;
@@ -31,10 +32,8 @@ class SwingObject : public engine::Component {
   engine::Collider2D* shape_ = nullptr;
 };
 
-class PlayerController : public engine::Component {
+class PlayerController : public SingletonComponent<PlayerController> {
  public:
-  static PlayerController* Instance() { return instance_; }
-
   float _maxSpeed = 6.f;
   float _deccelerationRate = 0.08f;
   float _coalCarryOffset = 0.9f;
@@ -43,7 +42,6 @@ class PlayerController : public engine::Component {
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
-  void OnDestroy() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
   engine::Transform& PlayerTransform() const { return transform(); }
@@ -65,7 +63,6 @@ class PlayerController : public engine::Component {
   bool Acting() const;
   void StartSwing();
 
-  static inline PlayerController* instance_ = nullptr;
   float _currentSpeed = 0.f;
   engine::Vec2 _currentDirection{};
   engine::Vec2 _trainVelocity{};

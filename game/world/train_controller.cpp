@@ -15,20 +15,12 @@
 namespace game {
 
 void TrainController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
   sprite_ = GetComponent<engine::SpriteRenderer>();
   if (gameObject()->ChildCount() > 1)
     _smokeStackParticle = gameObject()->Child(1)->GetComponent<engine::ParticleSystem>();
   // A frame drawn before the first update already shows a full boiler.
   SetupHealthBar();
-}
-
-void TrainController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 void TrainController::Start() {

@@ -4,6 +4,7 @@
 // is refilled by coal delivered to its bucket. It wears the equipped shop item's look.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/singleton_component.h"
 
 namespace engine {
 class ParticleSystem;
@@ -13,10 +14,8 @@ class Slider;
 
 namespace game {
 
-class TrainController : public engine::Component {
+class TrainController : public SingletonComponent<TrainController> {
  public:
-  static TrainController* Instance() { return instance_; }
-
   float _maxHealth = 100.f;
   float _maxSpeed = 2.f;
   float _healthDrainPerSecond = 0.75f;
@@ -26,7 +25,6 @@ class TrainController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
   engine::Transform& TrainTransform() const { return transform(); }
@@ -44,7 +42,6 @@ class TrainController : public engine::Component {
  private:
   void SetHealth(float value);
 
-  static inline TrainController* instance_ = nullptr;
   float _currentHealth = 100.f;
   float _trainSpeed = 0.f;
   engine::ParticleSystem* _smokeStackParticle = nullptr;

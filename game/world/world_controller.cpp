@@ -74,12 +74,7 @@ const char* GameStateName(State s) {
 }
 
 void WorldController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (!ClaimPersistentInstance()) return;
   if (_worldCanvasRect) {
     worldCanvas_ = _worldCanvasRect->GetComponent<engine::Canvas>();
     engine::GameObject* container =
@@ -89,10 +84,6 @@ void WorldController::Awake() {
     _poolWorldUIContainerRect->SetSizeDelta({1.f, 1.f});
   }
   if (_tutorialCoalObject) _tutorialCoal = _tutorialCoalObject->GetComponent<Coal>();
-}
-
-void WorldController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 bool WorldController::GamePlaying() const {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "game/frame/data_enums.h"
+#include "game/frame/singleton_component.h"
 #include "game/frame/spawn_assets.h"
 #include "game/pool/pool_controller.h"
 
@@ -20,7 +21,7 @@ namespace game {
 
 class Coal;
 
-class WorldController : public engine::Component {
+class WorldController : public SingletonComponent<WorldController> {
  public:
   enum class GameStateType : std::int32_t {
     GameNotPlaying = 0,
@@ -43,8 +44,6 @@ class WorldController : public engine::Component {
   using CoalPatternType = game::CoalPatternType;
   using EnemyPatternType = game::EnemyPatternType;
   using EnemyCombinationType = game::EnemyCombinationType;
-
-  static WorldController* Instance() { return instance_; }
 
   // Loose things drift toward +x; past this they have left the world for good.
   static constexpr float kDriftedOffX = 15.f;
@@ -77,7 +76,6 @@ class WorldController : public engine::Component {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
   // --- properties ---
@@ -128,8 +126,6 @@ class WorldController : public engine::Component {
   engine::Routine HitPause();
   engine::Vec3 SpawnPoint(engine::Transform* container, int index, float radius) const;
   void ReportEmptyPool(PoolType type);
-
-  static inline WorldController* instance_ = nullptr;
 
   engine::Canvas* worldCanvas_ = nullptr;
   engine::RectTransform* _poolWorldUIContainerRect = nullptr;
