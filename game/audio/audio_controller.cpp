@@ -23,11 +23,9 @@ float AudioController::VolumeToDecibels(float volume) {
 }
 
 void AudioController::Awake() {
-  if (!ClaimPersistentInstance()) return;
+  if (!ClaimAndPersist()) return;
   // The game services sit below audio, so their click (RateGame) comes through this hook.
-  GameController::SetSoundEffectPlayer([](SoundEffectType type) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlaySoundEffect(type);
-  });
+  GameController::SetSoundEffectPlayer([](SoundEffectType type) { AudioController::Play(type); });
   if (!_audioAsset)
     if (AssetController* assets = AssetController::Instance()) _audioAsset = &assets->AudioAsset();
   if (!_audioAsset) return;

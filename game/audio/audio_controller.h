@@ -39,6 +39,10 @@ class AudioController : public SingletonComponent<AudioController> {
   void SetBackgroundMusicVolume(float volume);
   void SetSoundEffectsVolume(float volume);
   void PlaySoundEffect(SoundEffectType type);
+  // Null-safe: silence without an audio controller.
+  static void Play(SoundEffectType type) {
+    if (AudioController* audio = Instance()) audio->PlaySoundEffect(type);
+  }
   void StopAudio();
   void SetAudioToNormalValue();
 

@@ -11,7 +11,7 @@ std::filesystem::path AssetController::DefaultDataFolder() {
 }
 
 void AssetController::Awake() {
-  if (!ClaimInstance()) return;
+  if (!Claim()) return;
   engine::DontDestroyOnLoad(gameObject());
 }
 

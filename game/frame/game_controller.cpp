@@ -59,7 +59,7 @@ GameController::GameController(GameControllerSettings settings, DeploymentSettin
       _deployment(std::move(deployment)) {}
 
 void GameController::Awake() {
-  if (!ClaimPersistentInstance()) return;
+  if (!ClaimAndPersist()) return;
 }
 
 void GameController::Start() {

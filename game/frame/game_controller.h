@@ -87,6 +87,16 @@ class GameController : public SingletonComponent<GameController> {
   void SetCoin(int amount, float duration);     // not below 0; saves
   void AddScore(int amount, float duration);    // no clamp; not saved; feeds the score missions
   void SetScore(int amount, float duration);    // not below 0; not saved; missions untouched
+  // Null-safe entry points for the world: nothing is counted without the services.
+  static void EarnCoins(int amount, float duration) {
+    if (GameController* gc = Instance()) gc->AddCoin(amount, duration);
+  }
+  static void EarnScore(int amount, float duration) {
+    if (GameController* gc = Instance()) gc->AddScore(amount, duration);
+  }
+  static void ClearScore() {
+    if (GameController* gc = Instance()) gc->SetScore(0, 0.f);
+  }
 
   // --- counters since launch (never saved) ---
   int GamePlayCounter() const { return _gamePlayCounter; }

@@ -12,12 +12,12 @@ LoadSceneController::LoadSceneController(engine::Graphic* logo, std::string scen
     : _vantrelLogoImage(logo), _sceneName(std::move(sceneName)), _status(std::move(status)) {}
 
 void LoadSceneController::Awake() {
-  if (!ClaimPersistentInstance()) return;
+  if (!ClaimAndPersist()) return;
   if (engine::Graphic* logo = _vantrelLogoImage.Get()) logo->SetAlpha(0.f);
 }
 
 void LoadSceneController::Start() {
-  if (!IsInstance()) return;
+  if (!Claimed()) return;
   StartRoutine(SceneSetup());
   StartRoutine(BootTimer());
 }

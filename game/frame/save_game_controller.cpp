@@ -37,7 +37,7 @@ void SaveGameController::SetFileWriter(FileWriter writer) {
 }
 
 void SaveGameController::Awake() {
-  if (!ClaimInstance()) return;
+  if (!Claim()) return;
   engine::DontDestroyOnLoad(gameObject());
   LoadGame();
 }

@@ -5,7 +5,7 @@
 //
 //   class TrainController : public SingletonComponent<TrainController> {
 //     void Awake() override {
-//       if (!ClaimInstance()) return;
+//       if (!Claim()) return;
 //       ...
 //     }
 //   };
@@ -31,7 +31,7 @@ class SingletonComponent : public engine::Component {
  protected:
   // Makes this the instance; a second copy destroys its own object and returns false, and its
   // Awake should stop there.
-  bool ClaimInstance() {
+  bool Claim() {
     if (instance_ && instance_ != this) {
       engine::Destroy(gameObject());
       return false;
@@ -39,13 +39,13 @@ class SingletonComponent : public engine::Component {
     instance_ = static_cast<T*>(this);
     return true;
   }
-  // Like ClaimInstance, and a root object outlives scene loads.
-  bool ClaimPersistentInstance() {
-    if (!ClaimInstance()) return false;
+  // Like Claim, and a root object outlives scene loads.
+  bool ClaimAndPersist() {
+    if (!Claim()) return false;
     if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
     return true;
   }
-  bool IsInstance() const { return instance_ == this; }
+  bool Claimed() const { return instance_ == this; }
   virtual void OnInstanceDestroy() {}
 
  private:

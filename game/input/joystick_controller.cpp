@@ -7,7 +7,7 @@
 namespace game {
 
 void JoystickController::Awake() {
-  if (!ClaimPersistentInstance()) return;
+  if (!ClaimAndPersist()) return;
 }
 
 void JoystickController::Start() {

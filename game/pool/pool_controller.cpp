@@ -20,7 +20,7 @@ std::string ParticleName(PoolController::PoolParticleType type, std::size_t inde
 }  // namespace
 
 void PoolController::Awake() {
-  if (!ClaimPersistentInstance()) return;
+  if (!ClaimAndPersist()) return;
 
   for (auto& [type, pool] : _poolDictionary) {
     pool.Container = gameObject()->CreateChild(std::string(EnumName(type)) + " Container");

@@ -62,6 +62,17 @@ class PoolController : public SingletonComponent<PoolController> {
   engine::GameObject* GetPooledObject(PoolType poolType);
   void ReturnPooledObject(PoolType poolType, engine::GameObject* object);
   void PlayParticleSystemAtLocation(PoolParticleType type, engine::Vec3 position);
+  // Null-safe entry points for the world: without pools nothing is taken, returned or played.
+  static engine::GameObject* Take(PoolType type) {
+    PoolController* pools = Instance();
+    return pools ? pools->GetPooledObject(type) : nullptr;
+  }
+  static void Return(PoolType type, engine::GameObject* object) {
+    if (PoolController* pools = Instance()) pools->ReturnPooledObject(type, object);
+  }
+  static void PlayParticleAt(PoolParticleType type, engine::Vec3 position) {
+    if (PoolController* pools = Instance()) pools->PlayParticleSystemAtLocation(type, position);
+  }
   void ReturnAllPooledObjects(PoolType poolType);
   void ReturnAllPooledObjects();
   void ReturnAllPooledParticleSystems(PoolParticleType type);

@@ -5,7 +5,7 @@
 namespace game {
 
 void AnalyticsController::Awake() {
-  if (!ClaimPersistentInstance()) return;
+  if (!ClaimAndPersist()) return;
 }
 
 void AnalyticsController::CustomEvent(std::string_view name) {

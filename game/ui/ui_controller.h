@@ -30,6 +30,7 @@ class UIController : public SingletonComponent<UIController> {
   };
 
   void Awake() override;
+  void OnInstanceDestroy() override;
 
   void PushUI(UIType activeUI);
   void PopUI();
@@ -38,6 +39,11 @@ class UIController : public SingletonComponent<UIController> {
   // only put the screen on the stack, so the run sees it as the screen on top.
   void DisplayUIGameContinue() { PushUI(UIType::GameContinue); }
   void DisplayUIGameOver() { PushUI(UIType::GameOver); }
+  // A run has ended: the continue offer while it is on and unused, else the game-over screen.
+  void DisplayRunEnd();
+  // Pops back to the game screen over a fresh stack and starts a new run with its continue
+  // unused. The bot and the quick start both begin their runs here.
+  static void StartRun();
 
   UIType ActiveUI() const { return _activeUI; }
   UIType PreviousUI() const { return _previousUI; }
@@ -49,6 +55,8 @@ class UIController : public SingletonComponent<UIController> {
   UIType _activeUI = UIType::Display;
   UIType _previousUI = UIType::Display;
   UIType _previouslyUsedUI = UIType::Display;
+
+  void TellWorld() const;
 };
 
 const char* UITypeName(UIController::UIType type);

@@ -5,7 +5,7 @@
 namespace game {
 
 void UIGameContinue::Awake() {
-  ClaimInstance();
+  Claim();
 }
 
 }  // namespace game

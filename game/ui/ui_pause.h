@@ -8,6 +8,7 @@ namespace game {
 class UIPause : public SingletonComponent<UIPause> {
  public:
   void Awake() override;
+  void OnInstanceDestroy() override;
   // The world director allows or forbids opening the pause screen.
   void SetPause(bool allowed) { _pauseAllowed = allowed; }
   bool PauseAllowed() const { return _pauseAllowed; }

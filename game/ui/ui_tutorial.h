@@ -8,8 +8,9 @@ namespace game {
 class UITutorial : public SingletonComponent<UITutorial> {
  public:
   void Awake() override;
+  void OnInstanceDestroy() override;
   static bool TutorialInProgress() { return Instance() && Instance()->_tutorialInProgress; }
-  void SetTutorialInProgress(bool on) { _tutorialInProgress = on; }
+  void SetTutorialInProgress(bool on);
   int CurrentTutorialPageIndex() const { return _currentTutorialPageIndex; }
   bool TutorialCheckpointIsComplete() const { return _tutorialCheckpointIsComplete; }
   void TutorialCheckpointComplete() { _tutorialCheckpointIsComplete = true; }

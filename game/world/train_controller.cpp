@@ -15,7 +15,7 @@
 namespace game {
 
 void TrainController::Awake() {
-  if (!ClaimInstance()) return;
+  if (!Claim()) return;
   sprite_ = GetComponent<engine::SpriteRenderer>();
   if (gameObject()->ChildCount() > 1)
     _smokeStackParticle = gameObject()->Child(1)->GetComponent<engine::ParticleSystem>();
@@ -39,8 +39,7 @@ void TrainController::SetupHealthBar() {
 }
 
 void TrainController::Update() {
-  WorldController* world = WorldController::Instance();
-  if (!world || !world->GamePlaying()) return;
+  if (!WorldController::GamePlaying()) return;
   if (_trainSpeed != _maxSpeed) _trainSpeed = _maxSpeed;
   if (_currentHealth > 0.f)
     SetHealth(engine::math::MoveTowards(_currentHealth, 0.f,

@@ -32,6 +32,11 @@ class TrainController : public SingletonComponent<TrainController> {
   float MaxHealth() const { return _maxHealth; }
   float TrainSpeed() const { return _trainSpeed; }
   engine::Vec2 TrainVelocity() const { return _trainDirection * _trainSpeed; }
+  // What loose things drift with: the train's velocity, or none without a train.
+  static engine::Vec2 DriftVelocity() {
+    TrainController* train = Instance();
+    return train ? train->TrainVelocity() : engine::Vec2{};
+  }
 
   void TakeDamage(int damage);
   void IncreaseHealth(int value);

@@ -9,6 +9,7 @@
 #include "game/frame/data_enums.h"
 #include "game/frame/singleton_component.h"
 #include "game/frame/spawn_assets.h"
+#include "game/frame/transform_ref.h"
 #include "game/pool/pool_controller.h"
 
 namespace engine {
@@ -49,8 +50,9 @@ class WorldController : public SingletonComponent<WorldController> {
   static constexpr float kDriftedOffX = 15.f;
 
   // --- designer settings ---
-  engine::Transform* _worldTransform = nullptr;
-  engine::RectTransform* _worldCanvasRect = nullptr;
+  // The scene parts are handles: the director outlives a reload of the scene that holds them.
+  TransformRef _worldTransform;
+  engine::Ref<engine::RectTransform> _worldCanvasRect;
   float _gameStartAnimationTime = 1.5f;
   float _gameContinueAnimationTime = 1.5f;
   float _gameOverAnimationTime = 2.f;
@@ -64,10 +66,10 @@ class WorldController : public SingletonComponent<WorldController> {
   int _mediumModeScore = 150;
   int _hardModeScore = 400;
   engine::Vec3 _barrierSpawnPosition{-14.f, 0.f, 0.f};
-  engine::Transform* _coalSpawnContainer = nullptr;
-  engine::Transform* _enemySpawnContainer = nullptr;
-  engine::Transform* _tutorialObjectContainer = nullptr;
-  engine::GameObject* _tutorialCoalObject = nullptr;
+  TransformRef _coalSpawnContainer;
+  TransformRef _enemySpawnContainer;
+  TransformRef _tutorialObjectContainer;
+  engine::Ref<engine::GameObject> _tutorialCoalObject;
   engine::Vec3 _tutorialCoalStartPosition{};
   const CoalSpawnAsset* _coalSpawnAsset = nullptr;
   const EnemySpawnAsset* _enemySpawnAsset = nullptr;
@@ -79,14 +81,15 @@ class WorldController : public SingletonComponent<WorldController> {
   void OnApplicationPause(bool paused) override;
 
   // --- properties ---
-  engine::Transform* WorldTransform() const { return _worldTransform; }
-  engine::RectTransform* WorldCanvasRect() const { return _worldCanvasRect; }
-  engine::Canvas* WorldCanvas() const { return worldCanvas_; }
-  engine::RectTransform* PoolWorldUIContainerRect() const { return _poolWorldUIContainerRect; }
+  engine::Transform* WorldTransform() const { return _worldTransform.Get(); }
+  engine::RectTransform* WorldCanvasRect() const;
+  engine::Canvas* WorldCanvas() const;
+  engine::RectTransform* PoolWorldUIContainerRect() const;
   GameStateType CurrentGameState() const { return _currentGameState; }
   GameStateType PreviousGameState() const { return _previousGameState; }
   TutorialStep CurrentTutorialStep() const { return _currentTutorialStep; }
-  bool GamePlaying() const;
+  // Null-safe: false with no director.
+  static bool GamePlaying();
   int CurrentScore() const { return _currentScore; }
   int CurrentNumberOfEnemies() const { return _currentNumberOfEnemies; }
   float CoalSpawnRadius() const { return _coalSpawnRadius; }
@@ -102,7 +105,8 @@ class WorldController : public SingletonComponent<WorldController> {
   void GameOver();
   void UpdateNumberOfEnemies(int amount);
   void SetOrderLayer(engine::SpriteRenderer* sprite, int layerPadding);
-  void DoHitPause(float duration);
+  // Null-safe: records the pause on the director, if there is one.
+  static void DoHitPause(float duration);
 
   void ResetTutorial();
   void IncreaseMoveCounter() { ++_moveCounter; }
@@ -124,11 +128,12 @@ class WorldController : public SingletonComponent<WorldController> {
   void ScoreTick();
   void ClearWorld();
   engine::Routine HitPause();
+  engine::GameObject* WorldParent() const;  // where spawned things go; null: the scene root
   engine::Vec3 SpawnPoint(engine::Transform* container, int index, float radius) const;
   void ReportEmptyPool(PoolType type);
 
-  engine::Canvas* worldCanvas_ = nullptr;
-  engine::RectTransform* _poolWorldUIContainerRect = nullptr;
+  engine::Ref<engine::Canvas> worldCanvas_;
+  engine::Ref<engine::RectTransform> _poolWorldUIContainerRect;
 
   GameStateType _currentGameState = GameStateType::GameNotPlaying;
   GameStateType _previousGameState = GameStateType::GameNotPlaying;
@@ -153,7 +158,7 @@ class WorldController : public SingletonComponent<WorldController> {
   double runStartTime_ = 0.0;
 
   TutorialStep _currentTutorialStep = TutorialStep::TeachMove;
-  Coal* _tutorialCoal = nullptr;
+  engine::Ref<Coal> _tutorialCoal;
   int _moveCounter = 0;
   int _barrierCounter = 0;
   int _enemyDestroyCounter = 0;
