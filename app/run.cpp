@@ -115,7 +115,6 @@ std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
 }  // namespace
 
 int Run(const engine::LaunchOptions& o) {
-  engine::SetLaunchOptions(o);
   caughtSignal = 0;
   StopSignals stopSignals;
 
@@ -148,6 +147,7 @@ int Run(const engine::LaunchOptions& o) {
   int exitCode = exit_code::kOk;
   {
     engine::Runtime runtime({.headless = o.headless});
+    engine::SetLaunchOptions(o);
     backend->Install(runtime);
     engine::RenderSystem* render = backend->Render();
 

@@ -443,7 +443,6 @@ void RegisterSpriteSheetScene(engine::Runtime& runtime) {
 namespace app {
 
 int RunSpriteSheet(const engine::LaunchOptions& o) {
-  engine::SetLaunchOptions(o);
   engine::BackendOptions bo;
   bo.headless = o.headless;
   bo.renderEveryFrame = o.renderEveryFrame;
@@ -456,6 +455,7 @@ int RunSpriteSheet(const engine::LaunchOptions& o) {
   int exitCode = 0;
   {
     engine::Runtime runtime({.headless = o.headless});
+    engine::SetLaunchOptions(o);
     backend->Install(runtime);
     RegisterSpriteSheetScene(runtime);
     runtime.LoadScene(kSpriteSheetSceneName);

@@ -238,20 +238,28 @@ void AnimationLibrary::SetSharedFile(std::filesystem::path path) {
   SharedFile() = std::move(path);
 }
 
+namespace {
+// Each runtime reads its own copy, so a test's runtime starts clean.
+struct SharedAnimationLibrary {
+  std::unique_ptr<AnimationLibrary> library;
+};
+}  // namespace
+
 const AnimationLibrary& AnimationLibrary::Shared() {
-  static const std::unique_ptr<AnimationLibrary> shared = [] {
+  static SharedAnimationLibrary outside;  // callers with no runtime
+  Runtime* runtime = Runtime::Current();
+  SharedAnimationLibrary& shared = runtime ? runtime->Service<SharedAnimationLibrary>() : outside;
+  if (!shared.library) {
     std::vector<std::string> errors;
-    std::unique_ptr<AnimationLibrary> lib;
     if (SharedFile().empty()) {
       errors.push_back("No animation file was given; the shared library is empty.");
-      lib.reset(new AnimationLibrary());
+      shared.library.reset(new AnimationLibrary());
     } else {
-      lib = LoadFile(SharedFile(), &errors);
+      shared.library = LoadFile(SharedFile(), &errors);
     }
     for (const std::string& e : errors) LogError(e);
-    return lib;
-  }();
-  return *shared;
+  }
+  return *shared.library;
 }
 
 const AnimationRig* AnimationLibrary::Rig(std::string_view name) const {

@@ -58,8 +58,8 @@ class AnimationLibrary {
                                                  std::vector<std::string>* errors);
   static std::unique_ptr<AnimationLibrary> LoadFile(const std::filesystem::path& path,
                                                     std::vector<std::string>* errors);
-  // The app's library, read on first use from the file set before it; problems are logged
-  // (no file set: an empty library and an error).
+  // The app's library, read once per runtime from the file set before it; problems are
+  // logged (no file set: an empty library and an error).
   static const AnimationLibrary& Shared();
   // Whoever installs the animation system names the file, before the first Shared().
   static void SetSharedFile(std::filesystem::path path);

@@ -1,10 +1,14 @@
 #pragma once
 // What the app was started with (its command line), readable by every facility
 // and by the game: scene assembly, the script runner, the gallery, the platform services.
-// The app fills it in once before the first frame; tests may set it. Main thread only.
+// They belong to the runtime: the app sets them once, after making its runtime and before the
+// first frame; a test's fresh runtime starts with the defaults. Main thread only.
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -29,15 +33,20 @@ struct LaunchOptions {
   bool renderEveryFrame = false;
 };
 
-inline LaunchOptions& MutableLaunchOptions() {
-  static LaunchOptions options;
-  return options;
-}
+// The current runtime's options; the defaults when no runtime runs.
 inline const LaunchOptions& CurrentLaunchOptions() {
-  return MutableLaunchOptions();
+  static const LaunchOptions defaults;
+  Runtime* runtime = Runtime::Current();
+  return runtime ? runtime->Service<LaunchOptions>() : defaults;
 }
+// Without a runtime there is nowhere to keep them: refused with an error.
 inline void SetLaunchOptions(LaunchOptions options) {
-  MutableLaunchOptions() = std::move(options);
+  Runtime* runtime = Runtime::Current();
+  if (!runtime) {
+    LogError("Launch options were set before a runtime was made; they were ignored.");
+    return;
+  }
+  runtime->Service<LaunchOptions>() = std::move(options);
 }
 
 }  // namespace engine

@@ -81,6 +81,22 @@ class Runtime {
   Clock& GetClock() { return *clock_; }
   RoutineScheduler& Routines() { return routines_; }
 
+  // --- per-runtime services ---
+  // State that would otherwise be process-wide (the sprite atlas, the launch options, the
+  // game's run figures): made on first use, destroyed with the runtime, so a fresh runtime
+  // starts clean. T must be default-constructible.
+  template <class T>
+  T& Service() {
+    std::shared_ptr<void>& slot = services_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   // --- objects ---
   Scene& ActiveScene() { return *activeScene_; }
   Scene& PersistentScene() { return persistent_; }
@@ -203,6 +219,9 @@ class Runtime {
   bool renderRequested_ = false;
   bool renderThisFrame_ = false;
   bool quitRequested_ = false;
+
+  // Freed after the destructor's body, so objects and systems may still reach them.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 
 // Shorthands for the current runtime.

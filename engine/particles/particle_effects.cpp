@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/json_data.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 namespace {
@@ -209,20 +210,29 @@ void ParticleEffectLibrary::SetSharedFile(std::filesystem::path path) {
   SharedFile() = std::move(path);
 }
 
+namespace {
+// Each runtime reads its own copy, so a test's runtime starts clean.
+struct SharedParticleEffectLibrary {
+  std::unique_ptr<ParticleEffectLibrary> library;
+};
+}  // namespace
+
 const ParticleEffectLibrary& ParticleEffectLibrary::Shared() {
-  static const std::unique_ptr<ParticleEffectLibrary> shared = [] {
+  static SharedParticleEffectLibrary outside;  // callers with no runtime
+  Runtime* runtime = Runtime::Current();
+  SharedParticleEffectLibrary& shared =
+      runtime ? runtime->Service<SharedParticleEffectLibrary>() : outside;
+  if (!shared.library) {
     std::vector<std::string> errors;
-    std::unique_ptr<ParticleEffectLibrary> lib;
     if (SharedFile().empty()) {
       errors.push_back("No particle effect file was given; the shared library is empty.");
-      lib.reset(new ParticleEffectLibrary());
+      shared.library.reset(new ParticleEffectLibrary());
     } else {
-      lib = LoadFile(SharedFile(), &errors);
+      shared.library = LoadFile(SharedFile(), &errors);
     }
     for (const std::string& e : errors) LogError(e);
-    return lib;
-  }();
-  return *shared;
+  }
+  return *shared.library;
 }
 
 const ParticleEffectNode* ParticleEffectLibrary::Find(std::string_view name) const {

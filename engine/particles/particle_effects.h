@@ -53,8 +53,8 @@ class ParticleEffectLibrary {
   // A missing or unreadable file gives an empty library and an error.
   static std::unique_ptr<ParticleEffectLibrary> LoadFile(const std::filesystem::path& path,
                                                          std::vector<std::string>* errors);
-  // The app's effects, read on first use from the file set before it; problems are logged as
-  // errors (no file set: an empty library and an error).
+  // The app's effects, read once per runtime from the file set before it; problems are
+  // logged as errors (no file set: an empty library and an error).
   static const ParticleEffectLibrary& Shared();
   // Whoever installs the particle systems names the file, before the first Shared().
   static void SetSharedFile(std::filesystem::path path);

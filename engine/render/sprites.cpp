@@ -5,32 +5,43 @@
 
 #include "engine/core/asset_path.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/render/atlas_cache.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-float g_quality = 1.f;
-std::optional<fs::path> g_cacheFolder;
-std::unique_ptr<TextureAtlas>& SharedAtlas() {
-  static std::unique_ptr<TextureAtlas> atlas;
-  return atlas;
+
+// Each runtime has its own atlas and settings, so a test's runtime starts clean; the folder
+// cache keeps rebuilding cheap.
+struct SpriteState {
+  float quality = 1.f;
+  std::optional<fs::path> cacheFolder;
+  std::unique_ptr<TextureAtlas> atlas;
+};
+
+SpriteState& State() {
+  static SpriteState outside;  // callers with no runtime (tools, benchmarks)
+  Runtime* runtime = Runtime::Current();
+  return runtime ? runtime->Service<SpriteState>() : outside;
 }
+
 }  // namespace
 
 namespace Sprites {
 
 const TextureAtlas& Atlas() {
-  auto& atlas = SharedAtlas();
-  if (!atlas) {
+  SpriteState& state = State();
+  if (!state.atlas) {
     AtlasOptions o;
     o.root = AssetPath("sprites");
-    o.quality = g_quality;
-    o.cache = atlas::FolderCache(g_cacheFolder ? *g_cacheFolder : atlas::DefaultCacheFolder());
-    atlas = TextureAtlas::Build(o);
+    o.quality = state.quality;
+    o.cache =
+        atlas::FolderCache(state.cacheFolder ? *state.cacheFolder : atlas::DefaultCacheFolder());
+    state.atlas = TextureAtlas::Build(o);
   }
-  return *atlas;
+  return *state.atlas;
 }
 
 const Sprite* Get(std::string_view name) {
@@ -44,13 +55,14 @@ const Sprite& White() {
 }
 
 void SetQuality(float quality) {
-  if (SharedAtlas() && quality != g_quality)
+  SpriteState& state = State();
+  if (state.atlas && quality != state.quality)
     LogWarning("Sprite quality changed after the atlas was built; it applies on the next start.");
-  g_quality = quality;
+  state.quality = quality;
 }
 
 void SetCacheFolder(const fs::path& folder) {
-  g_cacheFolder = folder;
+  State().cacheFolder = folder;
 }
 
 }  // namespace Sprites

@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide sprite atlas: the app's art, built once and kept in the per-user cache.
+// The runtime's sprite atlas: the app's art, built once per runtime and kept in the per-user
+// cache between starts.
 #include <filesystem>
 #include <string_view>
 
@@ -7,17 +8,17 @@
 
 namespace engine {
 
-// The process-wide atlas over AssetPath("sprites"), built on first use and shared by every
-// runtime (tests build many runtimes; the art is rasterised once).
+// The current runtime's atlas over AssetPath("sprites"), built on first use (from the folder
+// cache when it is up to date) and freed with the runtime.
 namespace Sprites {
 const TextureAtlas& Atlas();
 const Sprite* Get(std::string_view name);   // placeholder when missing
 const Sprite* Find(std::string_view name);  // null when missing
 const Sprite& White();
-// Before the first use: the raster scale of every sprite (the quality setting).
+// Before the first use in this runtime: the raster scale of every sprite (the quality setting).
 void SetQuality(float quality);
-// Before the first use: where the built atlas is kept between starts (empty for nowhere).
-// Until set, the per-user cache folder (atlas::DefaultCacheFolder()).
+// Before the first use in this runtime: where the built atlas is kept between starts (empty for
+// nowhere). Until set, the per-user cache folder (atlas::DefaultCacheFolder()).
 void SetCacheFolder(const std::filesystem::path& folder);
 }  // namespace Sprites
 

@@ -23,16 +23,9 @@ float AudioController::VolumeToDecibels(float volume) {
 }
 
 void AudioController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (!ClaimAndPersist()) return;
   // The game services sit below audio, so their click (RateGame) comes through this hook.
-  GameController::SetSoundEffectPlayer([](SoundEffectType type) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlaySoundEffect(type);
-  });
+  GameController::SetSoundEffectPlayer([](SoundEffectType type) { AudioController::Play(type); });
   if (!_audioAsset)
     if (AssetController* assets = AssetController::Instance()) _audioAsset = &assets->AudioAsset();
   if (!_audioAsset) return;
@@ -50,9 +43,7 @@ void AudioController::Awake() {
   _soundEffectsAudioSourceList.reserve(kMaxEffectSources);
 }
 
-void AudioController::OnDestroy() {
-  if (instance_ != this) return;
-  instance_ = nullptr;
+void AudioController::OnInstanceDestroy() {
   GameController::SetSoundEffectPlayer({});
 }
 

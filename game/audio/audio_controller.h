@@ -10,15 +10,14 @@
 #include "engine/core/component.h"
 #include "game/frame/audio_asset.h"
 #include "game/frame/data_enums.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class AudioController : public engine::Component {
+class AudioController : public SingletonComponent<AudioController> {
  public:
   using BackgroundMusicType = game::BackgroundMusicType;
   using SoundEffectType = game::SoundEffectType;
-
-  static AudioController* Instance() { return instance_; }
 
   float _waitTimeSinceSceneLoad = 0.01f;
   BackgroundMusicType _firstBackgroundMusicToPlay = BackgroundMusicType::BackgroundMusic1;
@@ -30,7 +29,7 @@ class AudioController : public engine::Component {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
+  void OnInstanceDestroy() override;
 
   void PlayBackgroundMusic(BackgroundMusicType type);
   void PlayBackgroundMusicAndStopOthers(BackgroundMusicType type);
@@ -40,6 +39,10 @@ class AudioController : public engine::Component {
   void SetBackgroundMusicVolume(float volume);
   void SetSoundEffectsVolume(float volume);
   void PlaySoundEffect(SoundEffectType type);
+  // Null-safe: silence without an audio controller.
+  static void Play(SoundEffectType type) {
+    if (AudioController* audio = Instance()) audio->PlaySoundEffect(type);
+  }
   void StopAudio();
   void SetAudioToNormalValue();
 
@@ -62,7 +65,6 @@ class AudioController : public engine::Component {
   engine::AudioMixerGroup* Group(const std::string& name) const;
   std::shared_ptr<engine::AudioClip> Clip(const std::string& file) const;
 
-  static inline AudioController* instance_ = nullptr;
   const AudioAsset* _audioAsset;
   BackgroundMusicType _currentBackgroundMusicType = BackgroundMusicType::BackgroundMusic1;
   int _playingBackgroundMusicIndex = 0;

@@ -94,14 +94,8 @@ bool OnScreen(Vec2 p) {
 }  // namespace
 
 void AutoplayBot::StartRun() {
-  UIController* ui = UIController::Instance();
-  WorldController* world = WorldController::Instance();
-  if (!ui || !world) return;
-  while (ui->ActiveUI() != UIType::Display && ui->ActiveUI() != UIType::Game) ui->PopUI();
-  if (ui->ActiveUI() != UIType::Game) ui->PushUI(UIType::Game);
-  if (UIGameContinue* cont = UIGameContinue::Instance()) cont->SetGameContinueUsed(false);
-  world->ResetGame();
-  world->StartGame();
+  if (!UIController::Instance() || !WorldController::Instance()) return;
+  UIController::StartRun();
   engine::Time::SetTimeScale(1.f);
   ++runsStarted_;
 }

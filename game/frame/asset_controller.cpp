@@ -11,16 +11,8 @@ std::filesystem::path AssetController::DefaultDataFolder() {
 }
 
 void AssetController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!Claim()) return;
   engine::DontDestroyOnLoad(gameObject());
-}
-
-void AssetController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 void AssetController::BeginLoading(std::filesystem::path dataFolder) {

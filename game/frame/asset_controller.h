@@ -13,13 +13,12 @@
 
 #include "engine/core/component.h"
 #include "game/frame/data_assets.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class AssetController : public engine::Component {
+class AssetController : public SingletonComponent<AssetController> {
  public:
-  static AssetController* Instance() { return instance_; }
-
   // assets/data under the asset root.
   static std::filesystem::path DefaultDataFolder();
 
@@ -48,12 +47,9 @@ class AssetController : public engine::Component {
   const game::TuningAsset& TuningAsset() const { return assets_.TuningAsset; }
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void FinishLoading();
-
-  static inline AssetController* instance_ = nullptr;
 
   DataAssets assets_;
   std::unique_ptr<DataAssetLoader> loader_;

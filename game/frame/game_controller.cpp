@@ -59,12 +59,7 @@ GameController::GameController(GameControllerSettings settings, DeploymentSettin
       _deployment(std::move(deployment)) {}
 
 void GameController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (!ClaimAndPersist()) return;
 }
 
 void GameController::Start() {
@@ -83,9 +78,7 @@ void GameController::Start() {
   engine::SetMultiTouchEnabled(_multiTouchEnabled);
 }
 
-void GameController::OnDestroy() {
-  if (instance_ != this) return;
-  instance_ = nullptr;
+void GameController::OnInstanceDestroy() {
   // The shake would otherwise leave the camera wherever it happens to be.
   _shakeTween.Kill(true);
 }

@@ -22,6 +22,7 @@
 #include "engine/tween/tween.h"
 #include "game/frame/data_enums.h"
 #include "game/frame/deployment_settings.h"
+#include "game/frame/singleton_component.h"
 
 namespace engine {
 class RectTransform;
@@ -71,7 +72,7 @@ struct GameControllerSettings {
   std::string DefaultIconSprite = "branding/app_icon";
 };
 
-class GameController : public engine::Component {
+class GameController : public SingletonComponent<GameController> {
  public:
   using TargetFrameRateType = game::TargetFrameRateType;
   using CurrencyColorType = game::CurrencyColorType;
@@ -80,14 +81,22 @@ class GameController : public engine::Component {
 
   explicit GameController(GameControllerSettings settings = {}, DeploymentSettings deployment = {});
 
-  static GameController* Instance() { return instance_; }
-
   // --- currency and score (duration: seconds of the on-screen count; 0 jumps) ---
   void AddCoin(int amount, float duration);     // no clamp; saves
   void RemoveCoin(int amount, float duration);  // not below 0; saves
   void SetCoin(int amount, float duration);     // not below 0; saves
   void AddScore(int amount, float duration);    // no clamp; not saved; feeds the score missions
   void SetScore(int amount, float duration);    // not below 0; not saved; missions untouched
+  // Null-safe entry points for the world: nothing is counted without the services.
+  static void EarnCoins(int amount, float duration) {
+    if (GameController* gc = Instance()) gc->AddCoin(amount, duration);
+  }
+  static void EarnScore(int amount, float duration) {
+    if (GameController* gc = Instance()) gc->AddScore(amount, duration);
+  }
+  static void ClearScore() {
+    if (GameController* gc = Instance()) gc->SetScore(0, 0.f);
+  }
 
   // --- counters since launch (never saved) ---
   int GamePlayCounter() const { return _gamePlayCounter; }
@@ -182,7 +191,7 @@ class GameController : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
+  void OnInstanceDestroy() override;
 
  private:
   void DoneShaking() { _shakingCamera = false; }
@@ -191,8 +200,6 @@ class GameController : public engine::Component {
   engine::GameObject* TakeAndActivate(PoolType poolType);
   static void PlaceAt(engine::GameObject* object, const engine::Transform* target,
                       engine::Vec3 buffer);
-
-  static inline GameController* instance_ = nullptr;
 
   engine::Ref<ViewCounter> _uiViewCoin;
   engine::Ref<ViewCounter> _uiViewScore;

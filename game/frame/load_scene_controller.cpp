@@ -12,23 +12,14 @@ LoadSceneController::LoadSceneController(engine::Graphic* logo, std::string scen
     : _vantrelLogoImage(logo), _sceneName(std::move(sceneName)), _status(std::move(status)) {}
 
 void LoadSceneController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (!ClaimAndPersist()) return;
   if (engine::Graphic* logo = _vantrelLogoImage.Get()) logo->SetAlpha(0.f);
 }
 
 void LoadSceneController::Start() {
-  if (instance_ != this) return;
+  if (!Claimed()) return;
   StartRoutine(SceneSetup());
   StartRoutine(BootTimer());
-}
-
-void LoadSceneController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 engine::Routine LoadSceneController::BootTimer() {

@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
+#include "game/frame/singleton_component.h"
 
 namespace engine {
 class Graphic;
@@ -34,7 +35,7 @@ struct StartupStatus {
   }
 };
 
-class LoadSceneController : public engine::Component {
+class LoadSceneController : public SingletonComponent<LoadSceneController> {
  public:
   static constexpr float kMinimumBootSeconds = 4.1f;
   static constexpr float kLogoFadeSeconds = 1.1f;
@@ -43,19 +44,14 @@ class LoadSceneController : public engine::Component {
   explicit LoadSceneController(engine::Graphic* logo, std::string sceneName = "Game",
                                std::shared_ptr<StartupStatus> status = nullptr);
 
-  static LoadSceneController* Instance() { return instance_; }
-
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   engine::Routine BootTimer();
   engine::Routine SceneSetup();
   void FadeLogoIn();
   void StopStartUp();
-
-  static inline LoadSceneController* instance_ = nullptr;
 
   engine::Ref<engine::Graphic> _vantrelLogoImage;
   std::string _sceneName;

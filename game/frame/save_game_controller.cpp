@@ -56,17 +56,9 @@ void SaveGameController::SetFileWriter(FileWriter writer) {
 }
 
 void SaveGameController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!Claim()) return;
   engine::DontDestroyOnLoad(gameObject());
   LoadGame();
-}
-
-void SaveGameController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 void SaveGameController::SaveGame() {

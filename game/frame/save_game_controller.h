@@ -20,13 +20,12 @@
 
 #include "engine/core/component.h"
 #include "game/frame/save_game_data.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class SaveGameController : public engine::Component {
+class SaveGameController : public SingletonComponent<SaveGameController> {
  public:
-  static SaveGameController* Instance() { return instance_; }
-
   // The live record; callers change its fields directly and call SaveGame().
   game::SaveGameData& SaveGameData() { return _saveGameData; }
   const game::SaveGameData& SaveGameData() const { return _saveGameData; }
@@ -64,15 +63,12 @@ class SaveGameController : public engine::Component {
   static void SetFileWriter(FileWriter writer);
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   bool WriteFile(const std::string& text);
   void HandleUnreadableFile(const std::filesystem::path& path, const std::string& reason);
   bool KeepAside(const std::filesystem::path& path, std::string* error);
   void RemoveStaleTemporaryFiles(const std::filesystem::path& path);
-
-  static inline SaveGameController* instance_ = nullptr;
 
   game::SaveGameData _saveGameData;
   std::string _saveText;  // reused by every save

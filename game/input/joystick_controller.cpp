@@ -7,12 +7,7 @@
 namespace game {
 
 void JoystickController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (!ClaimAndPersist()) return;
 }
 
 void JoystickController::Start() {
@@ -31,10 +26,6 @@ void JoystickController::Start() {
       if (_secondaryJoystick) _activeJoystickList.push_back(_secondaryJoystick);
       break;
   }
-}
-
-void JoystickController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 void JoystickController::AddJoystick(JoystickSource* joystick) {

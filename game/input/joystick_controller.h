@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
@@ -36,11 +37,9 @@ class JoystickSource {
   virtual void DisableJoystick() = 0;
 };
 
-class JoystickController : public engine::Component {
+class JoystickController : public SingletonComponent<JoystickController> {
  public:
   enum class JoystickMode { Disabled = 0, SingleJoystick = 1, DualJoystick = 2 };
-
-  static JoystickController* Instance() { return instance_; }
 
   JoystickMode _joystickMode = JoystickMode::SingleJoystick;
   JoystickSource* _primaryJoystick = nullptr;
@@ -50,7 +49,6 @@ class JoystickController : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   bool HasInput(int joystickIndex = 0) const;
   float GetXAxis(int joystickIndex = 0) const;
@@ -67,7 +65,6 @@ class JoystickController : public engine::Component {
   JoystickSource* At(int index) const;
   engine::Vec2 ExtraSteering(int index) const;
 
-  static inline JoystickController* instance_ = nullptr;
   std::vector<JoystickSource*> _activeJoystickList;
   bool enabled0_ = true;
 };

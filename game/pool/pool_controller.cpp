@@ -20,12 +20,7 @@ std::string ParticleName(PoolController::PoolParticleType type, std::size_t inde
 }  // namespace
 
 void PoolController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (!ClaimAndPersist()) return;
 
   for (auto& [type, pool] : _poolDictionary) {
     pool.Container = gameObject()->CreateChild(std::string(EnumName(type)) + " Container");
@@ -41,10 +36,6 @@ void PoolController::Awake() {
     pool.PlayOrder.clear();
     for (int i = 0; i < pool.Amount; ++i) CreateParticleSystem(type, pool);
   }
-}
-
-void PoolController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
 }
 
 engine::GameObject* PoolController::CreatePooledObject(PoolType type, PoolData& pool) {

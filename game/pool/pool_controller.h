@@ -10,6 +10,7 @@
 
 #include "engine/core/runtime.h"
 #include "game/frame/data_enums.h"
+#include "game/frame/singleton_component.h"
 
 namespace engine {
 class ParticleSystem;
@@ -44,7 +45,7 @@ struct PoolParticleData {
   std::vector<std::uint64_t> PlayOrder;  // when each system last started, for reuse
 };
 
-class PoolController : public engine::Component {
+class PoolController : public SingletonComponent<PoolController> {
  public:
   using PoolType = game::PoolType;
   using PoolParticleType = game::PoolParticleType;
@@ -54,16 +55,24 @@ class PoolController : public engine::Component {
                  std::map<PoolParticleType, PoolParticleData> particles)
       : _poolDictionary(std::move(pools)), _poolParticleDictionary(std::move(particles)) {}
 
-  static PoolController* Instance() { return instance_; }
-
   void Awake() override;
-  void OnDestroy() override;
 
   // A free object of that pool (inactive, still under its container), or null when the
   // pool is empty and may not grow, or has no table entry.
   engine::GameObject* GetPooledObject(PoolType poolType);
   void ReturnPooledObject(PoolType poolType, engine::GameObject* object);
   void PlayParticleSystemAtLocation(PoolParticleType type, engine::Vec3 position);
+  // Null-safe entry points for the world: without pools nothing is taken, returned or played.
+  static engine::GameObject* Take(PoolType type) {
+    PoolController* pools = Instance();
+    return pools ? pools->GetPooledObject(type) : nullptr;
+  }
+  static void Return(PoolType type, engine::GameObject* object) {
+    if (PoolController* pools = Instance()) pools->ReturnPooledObject(type, object);
+  }
+  static void PlayParticleAt(PoolParticleType type, engine::Vec3 position) {
+    if (PoolController* pools = Instance()) pools->PlayParticleSystemAtLocation(type, position);
+  }
   void ReturnAllPooledObjects(PoolType poolType);
   void ReturnAllPooledObjects();
   void ReturnAllPooledParticleSystems(PoolParticleType type);
@@ -81,7 +90,6 @@ class PoolController : public engine::Component {
   std::map<PoolType, PoolData> _poolDictionary;
   std::map<PoolParticleType, PoolParticleData> _poolParticleDictionary;
   std::uint64_t playCounter_ = 0;
-  static inline PoolController* instance_ = nullptr;
 };
 
 }  // namespace game

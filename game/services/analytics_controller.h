@@ -4,21 +4,19 @@
 
 #include "engine/analytics/analytics_sink.h"
 #include "engine/core/component.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class AnalyticsController : public engine::Component {
+class AnalyticsController : public SingletonComponent<AnalyticsController> {
  public:
-  static AnalyticsController* Instance() { return instance_; }
   void Awake() override;
-  void OnDestroy() override;
 
   // Sends an event through the instance; nothing happens when there is none.
   static void CustomEvent(std::string_view name);
 
  private:
   engine::AnalyticsSink sink_;
-  static inline AnalyticsController* instance_ = nullptr;
 };
 
 }  // namespace game

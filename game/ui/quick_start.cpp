@@ -14,14 +14,8 @@ using UIType = UIController::UIType;
 using State = WorldController::GameStateType;
 
 void QuickStart::Begin() {
-  UIController* ui = UIController::Instance();
-  WorldController* world = WorldController::Instance();
-  if (!ui || !world) return;
-  while (ui->ActiveUI() != UIType::Display && ui->ActiveUI() != UIType::Game) ui->PopUI();
-  if (ui->ActiveUI() != UIType::Game) ui->PushUI(UIType::Game);
-  if (UIGameContinue* cont = UIGameContinue::Instance()) cont->SetGameContinueUsed(false);
-  world->ResetGame();
-  world->StartGame();
+  if (!UIController::Instance() || !WorldController::Instance()) return;
+  UIController::StartRun();
   waiting_ = false;
   if (_banner) _banner->gameObject()->Parent()->SetActive(false);
 }

@@ -1,26 +1,56 @@
 #include "game/ui/ui_controller.h"
 
 #include "engine/core/runtime.h"
+#include "game/ui/ui_game_continue.h"
+#include "game/world/world_controller.h"
+#include "game/world/world_screens.h"
 
 namespace game {
 
 void UIController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+  if (!ClaimAndPersist()) return;
+  WorldScreens::Get().runNeedsDecision = [] {
+    if (UIController* ui = Instance()) ui->DisplayRunEnd();
+  };
+  TellWorld();
 }
 
-void UIController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+void UIController::OnInstanceDestroy() {
+  WorldScreens& screens = WorldScreens::Get();
+  screens.top = WorldScreens::Top::None;
+  screens.runNeedsDecision = {};
+}
+
+void UIController::TellWorld() const {
+  if (!Claimed()) return;
+  WorldScreens::Get().top =
+      _activeUI == UIType::Game ? WorldScreens::Top::Game : WorldScreens::Top::Other;
+}
+
+void UIController::DisplayRunEnd() {
+  UIGameContinue* cont = UIGameContinue::Instance();
+  if (cont && cont->GameContinueEnabled() && !cont->GameContinueUsed())
+    DisplayUIGameContinue();
+  else
+    DisplayUIGameOver();
+}
+
+void UIController::StartRun() {
+  UIController* ui = Instance();
+  WorldController* world = WorldController::Instance();
+  if (!ui || !world) return;
+  while (ui->ActiveUI() != UIType::Display && ui->ActiveUI() != UIType::Game) ui->PopUI();
+  if (ui->ActiveUI() != UIType::Game) ui->PushUI(UIType::Game);
+  if (UIGameContinue* cont = UIGameContinue::Instance()) cont->SetGameContinueUsed(false);
+  world->ResetGame();
+  world->StartGame();
 }
 
 void UIController::PushUI(UIType activeUI) {
   _previousUI = _activeUI;
   _uiStack.push_back(activeUI);
   _activeUI = activeUI;
+  TellWorld();
 }
 
 void UIController::PopUI() {
@@ -28,6 +58,7 @@ void UIController::PopUI() {
   // The bottom entry stays: popping past it would leave no active screen at all.
   if (_uiStack.size() > 1) _uiStack.pop_back();
   _activeUI = _uiStack.back();
+  TellWorld();
 }
 
 const char* UITypeName(UIController::UIType type) {

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class UIController : public engine::Component {
+class UIController : public SingletonComponent<UIController> {
  public:
   enum class UIType : std::int32_t {
     Display = 0,  // the stack's bottom entry: no screen yet
@@ -28,10 +29,8 @@ class UIController : public engine::Component {
     Info = 15,
   };
 
-  static UIController* Instance() { return instance_; }
-
   void Awake() override;
-  void OnDestroy() override;
+  void OnInstanceDestroy() override;
 
   void PushUI(UIType activeUI);
   void PopUI();
@@ -40,6 +39,11 @@ class UIController : public engine::Component {
   // only put the screen on the stack, so the run sees it as the screen on top.
   void DisplayUIGameContinue() { PushUI(UIType::GameContinue); }
   void DisplayUIGameOver() { PushUI(UIType::GameOver); }
+  // A run has ended: the continue offer while it is on and unused, else the game-over screen.
+  void DisplayRunEnd();
+  // Pops back to the game screen over a fresh stack and starts a new run with its continue
+  // unused. The bot and the quick start both begin their runs here.
+  static void StartRun();
 
   UIType ActiveUI() const { return _activeUI; }
   UIType PreviousUI() const { return _previousUI; }
@@ -51,7 +55,8 @@ class UIController : public engine::Component {
   UIType _activeUI = UIType::Display;
   UIType _previousUI = UIType::Display;
   UIType _previouslyUsedUI = UIType::Display;
-  static inline UIController* instance_ = nullptr;
+
+  void TellWorld() const;
 };
 
 const char* UITypeName(UIController::UIType type);

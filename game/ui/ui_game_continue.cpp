@@ -5,15 +5,7 @@
 namespace game {
 
 void UIGameContinue::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-}
-
-void UIGameContinue::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  Claim();
 }
 
 }  // namespace game

@@ -1,14 +1,13 @@
 #pragma once
 // The continue offer shown when a run ends: whether it is on and already used this run.
 #include "engine/core/component.h"
+#include "game/frame/singleton_component.h"
 
 namespace game {
 
-class UIGameContinue : public engine::Component {
+class UIGameContinue : public SingletonComponent<UIGameContinue> {
  public:
-  static UIGameContinue* Instance() { return instance_; }
   void Awake() override;
-  void OnDestroy() override;
   bool GameContinueEnabled() const { return _gameContinueEnabled; }
   bool GameContinueUsed() const { return _gameContinueUsed; }
   void SetGameContinueEnabled(bool on) { _gameContinueEnabled = on; }
@@ -17,7 +16,6 @@ class UIGameContinue : public engine::Component {
  private:
   bool _gameContinueEnabled = true;
   bool _gameContinueUsed = false;
-  static inline UIGameContinue* instance_ = nullptr;
 };
 
 }  // namespace game

@@ -1,19 +1,19 @@
 #include "game/ui/ui_pause.h"
 
 #include "engine/core/runtime.h"
+#include "game/world/world_screens.h"
 
 namespace game {
 
 void UIPause::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!Claim()) return;
+  WorldScreens::Get().allowPause = [](bool allowed) {
+    if (UIPause* pause = Instance()) pause->SetPause(allowed);
+  };
 }
 
-void UIPause::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+void UIPause::OnInstanceDestroy() {
+  WorldScreens::Get().allowPause = {};
 }
 
 }  // namespace game

@@ -4,9 +4,9 @@
 
 #include "engine/physics/physics.h"
 #include "game/pool/pool_controller.h"
-#include "game/ui/ui_tutorial.h"
 #include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
+#include "game/world/world_screens.h"
 
 namespace game {
 
@@ -30,13 +30,12 @@ void Barrier::Update() {
 
 void Barrier::FixedUpdate() {
   if (!body_) return;
-  if (UITutorial::TutorialInProgress()) {
+  if (WorldScreens::TutorialInProgress()) {
     body_->SetVelocity({2.f, 0.f});
     return;
   }
-  WorldController* world = WorldController::Instance();
-  TrainController* train = TrainController::Instance();
-  if (world && world->GamePlaying() && train) body_->SetVelocity(train->TrainVelocity());
+  if (WorldController::GamePlaying() && TrainController::Instance())
+    body_->SetVelocity(TrainController::DriftVelocity());
 }
 
 void Barrier::TakeDamage() {
@@ -45,12 +44,11 @@ void Barrier::TakeDamage() {
 }
 
 void Barrier::ReturnToPool() {
-  if (UITutorial::TutorialInProgress())
+  if (WorldScreens::TutorialInProgress())
     if (WorldController* world = WorldController::Instance()) world->IncreaseBarrierCounter();
   PoolType pool =
       _currentBarrierType == BarrierType::Small ? PoolType::SmallBarrier : PoolType::BigBarrier;
-  if (PoolController* pools = PoolController::Instance())
-    pools->ReturnPooledObject(pool, gameObject());
+  PoolController::Return(pool, gameObject());
 }
 
 }  // namespace game

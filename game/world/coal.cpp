@@ -6,11 +6,11 @@
 #include "engine/time/time.h"
 #include "game/audio/audio_controller.h"
 #include "game/pool/pool_controller.h"
-#include "game/ui/ui_tutorial.h"
 #include "game/world/player_controller.h"
 #include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
+#include "game/world/world_screens.h"
 
 namespace game {
 
@@ -42,7 +42,7 @@ void Coal::Update() {
   // A piece nobody fetched has drifted out of the world: back to the pool, so a long run
   // keeps reusing the same few pieces. The tutorial keeps its own piece where it is.
   if (_isBeingCarried || transform().Position().x <= WorldController::kDriftedOffX) return;
-  if (UITutorial::TutorialInProgress()) return;
+  if (WorldScreens::TutorialInProgress()) return;
   PoolController* pools = PoolController::Instance();
   const PoolData* pool = pools ? pools->Pool(PoolType::Coal) : nullptr;
   if (!pool || std::find(pool->PooledObjectList.begin(), pool->PooledObjectList.end(),
@@ -59,9 +59,7 @@ void Coal::FixedUpdate() {
     body_->SetVelocity({});
     return;
   }
-  TrainController* train = TrainController::Instance();
-  engine::Vec2 drift = train ? train->TrainVelocity() : engine::Vec2{};
-  body_->SetVelocity(drift + _currentVelocity);
+  body_->SetVelocity(TrainController::DriftVelocity() + _currentVelocity);
   if (_currentVelocity.x != 0.f || _currentVelocity.y != 0.f)
     _currentVelocity =
         engine::Vec2::MoveTowards(_currentVelocity, {}, 10.f * engine::Time::DeltaTime());
@@ -69,12 +67,11 @@ void Coal::FixedUpdate() {
 
 void Coal::ReturnToPool() {
   Setup();
-  if (UITutorial::TutorialInProgress()) {
+  if (WorldScreens::TutorialInProgress()) {
     if (WorldController* world = WorldController::Instance()) world->UsedTutorialCoal();
     return;
   }
-  if (PoolController* pools = PoolController::Instance())
-    pools->ReturnPooledObject(PoolType::Coal, gameObject());
+  PoolController::Return(PoolType::Coal, gameObject());
 }
 
 void Bucket::OnTriggerEnter2D(engine::Collider2D& other) {
@@ -85,10 +82,8 @@ void Bucket::OnTriggerEnter2D(engine::Collider2D& other) {
   if (TrainController* train = TrainController::Instance()) train->IncreaseHealth(coal->Value());
   coal->ReturnToPool();
   if (PlayerController* player = PlayerController::Instance()) player->ResetCurrentCoal();
-  if (AudioController* audio = AudioController::Instance())
-    audio->PlaySoundEffect(SoundEffectType::CoalInBucket);
-  if (PoolController* pools = PoolController::Instance())
-    pools->PlayParticleSystemAtLocation(PoolParticleType::CoalParticle, at);
+  AudioController::Play(SoundEffectType::CoalInBucket);
+  PoolController::PlayParticleAt(PoolParticleType::CoalParticle, at);
 }
 
 }  // namespace game

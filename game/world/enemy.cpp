@@ -11,12 +11,12 @@
 #include "game/frame/game_controller.h"
 #include "game/pool/pool_controller.h"
 #include "game/steering/steering.h"
-#include "game/ui/ui_tutorial.h"
 #include "game/util/random_extension.h"
 #include "game/world/player_controller.h"
 #include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
+#include "game/world/world_screens.h"
 
 namespace game {
 
@@ -119,8 +119,7 @@ void Enemy::Update() {
     AnimateAndAttack();
     return;
   }
-  if (PoolController* pools = PoolController::Instance())
-    pools->PlayParticleSystemAtLocation(PoolParticleType::DeathParticle, transform().Position());
+  PoolController::PlayParticleAt(PoolParticleType::DeathParticle, transform().Position());
   ++RunStats::Get().enemiesKilled;
   ReturnToPool();
 }
@@ -192,10 +191,10 @@ void Enemy::OnCollisionExit2D(const engine::Collision2D& collision) {
 void Enemy::ReturnToPool() {
   WorldController* world = WorldController::Instance();
   PoolController* pools = PoolController::Instance();
-  if (UITutorial::TutorialInProgress()) {
+  if (WorldScreens::TutorialInProgress()) {
     if (world) world->IncreaseEnemyDestroyCounter();
   } else if (RandomExtension::WeightedBool(_gearDropChance) && pools) {
-    if (engine::GameObject* gear = pools->GetPooledObject(PoolType::Gear)) {
+    if (engine::GameObject* gear = PoolController::Take(PoolType::Gear)) {
       gear->SetParent(
           world && world->WorldTransform() ? world->WorldTransform()->gameObject() : nullptr, true);
       gear->transform().SetPosition(transform().Position());
@@ -203,7 +202,7 @@ void Enemy::ReturnToPool() {
     }
   }
   if (world) world->UpdateNumberOfEnemies(-1);
-  if (pools) pools->ReturnPooledObject(PoolOf(_enemyType), gameObject());
+  PoolController::Return(PoolOf(_enemyType), gameObject());
 }
 
 // --- melee --------------------------------------------------------------------------------
@@ -224,20 +223,16 @@ void EnemyMelee::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::GameObject* o = other.gameObject();
   if (o->Layer() == kTrainLayer) {
     if (TrainController* train = TrainController::Instance()) train->TakeDamage(def_.Damage);
-    if (AudioController* audio = AudioController::Instance())
-      audio->PlaySoundEffect(SoundEffectType::HitTrain);
+    AudioController::Play(SoundEffectType::HitTrain);
   } else if (o->Layer() == kPlayerLayer) {
     Vec2 d = Vec2(o->transform().Position()) - Vec2(transform().Position());
     Vec2 push = d.Normalized() * def_.PlayerKnockBackSpeed;
     if (PlayerController* player = PlayerController::Instance())
       player->AddVelocity({push.x, push.y, 0.f});
-    if (WorldController* world = WorldController::Instance()) world->DoHitPause();
-    if (AudioController* audio = AudioController::Instance())
-      audio->PlaySoundEffect(SoundEffectType::HitEnemy);
-    if (PoolController* pools = PoolController::Instance()) {
-      Vec2 at = other.WorldCenter();
-      pools->PlayParticleSystemAtLocation(PoolParticleType::HitParticle, {at.x, at.y, 0.f});
-    }
+    WorldController::DoHitPause();
+    AudioController::Play(SoundEffectType::HitEnemy);
+    PoolController::PlayParticleAt(PoolParticleType::HitParticle,
+                                   engine::Vec3(other.WorldCenter()));
   }
 }
 
@@ -247,8 +242,7 @@ void Gear::FixedUpdate() {
   engine::Camera* cam = engine::Camera::Main();
   Vec3 v = cam ? cam->WorldToViewportPoint(transform().Position()) : Vec3{0.5f, 0.5f, 0.f};
   if (v.x > 0.f && v.x < 1.f && v.y > 0.f && v.y < 1.f) {
-    TrainController* train = TrainController::Instance();
-    Vec2 drift = train ? train->TrainVelocity() : Vec2{};
+    Vec2 drift = TrainController::DriftVelocity();
     _currentVelocity = {drift.x, drift.y, 0.f};
     transform().Translate(_currentVelocity * engine::Time::DeltaTime());
   } else {
@@ -259,20 +253,15 @@ void Gear::FixedUpdate() {
 
 void Gear::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!other.gameObject()->GetComponent<PlayerController>()) return;
-  if (GameController* gc = GameController::Instance()) gc->AddCoin(1, 0.f);
+  GameController::EarnCoins(1, 0.f);
   ++RunStats::Get().gearsCollected;
-  if (AudioController* audio = AudioController::Instance())
-    audio->PlaySoundEffect(SoundEffectType::CollectGear);
-  if (PoolController* pools = PoolController::Instance()) {
-    Vec2 at = other.WorldCenter();
-    pools->PlayParticleSystemAtLocation(PoolParticleType::GearParticle, {at.x, at.y, 0.f});
-  }
+  AudioController::Play(SoundEffectType::CollectGear);
+  PoolController::PlayParticleAt(PoolParticleType::GearParticle, engine::Vec3(other.WorldCenter()));
   ReturnToPool();
 }
 
 void Gear::ReturnToPool() {
-  if (PoolController* pools = PoolController::Instance())
-    pools->ReturnPooledObject(PoolType::Gear, gameObject());
+  PoolController::Return(PoolType::Gear, gameObject());
 }
 
 }  // namespace game

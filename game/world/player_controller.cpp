@@ -9,12 +9,12 @@
 #include "game/audio/audio_controller.h"
 #include "game/input/joystick_controller.h"
 #include "game/pool/pool_controller.h"
-#include "game/ui/ui_tutorial.h"
 #include "game/world/barrier.h"
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
 #include "game/world/train_controller.h"
 #include "game/world/world_controller.h"
+#include "game/world/world_screens.h"
 
 namespace game {
 
@@ -40,13 +40,10 @@ void SwingObject::OnTriggerEnter2D(engine::Collider2D& other) {
     Vec2 push = d.Normalized() * def_.SwingPower;
     enemy->AddVelocity({push.x, push.y, 0.f});
     enemy->TakeDamage();
-    if (WorldController* world = WorldController::Instance()) world->DoHitPause();
-    if (AudioController* audio = AudioController::Instance())
-      audio->PlaySoundEffect(SoundEffectType::HitEnemy);
-    if (PoolController* pools = PoolController::Instance()) {
-      Vec2 at = other.WorldCenter();
-      pools->PlayParticleSystemAtLocation(PoolParticleType::HitParticle, {at.x, at.y, 0.f});
-    }
+    WorldController::DoHitPause();
+    AudioController::Play(SoundEffectType::HitEnemy);
+    PoolController::PlayParticleAt(PoolParticleType::HitParticle,
+                                   engine::Vec3(other.WorldCenter()));
   } else if (Barrier* barrier = o->GetComponent<Barrier>()) {
     barrier->TakeDamage();
   }
@@ -55,7 +52,7 @@ void SwingObject::OnTriggerEnter2D(engine::Collider2D& other) {
 // --- player -------------------------------------------------------------------------------
 
 void PlayerController::Awake() {
-  if (!instance_) instance_ = this;
+  if (!Claim()) return;
   body_ = GetComponent<engine::Rigidbody2D>();
   animator_ = GetComponentInChildren<engine::Animator>(true);
 }
@@ -66,13 +63,8 @@ void PlayerController::Init(const PlayerDef& def, SwingObject* swing) {
   if (swing) swing->Init(def);
 }
 
-void PlayerController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
 bool PlayerController::Acting() const {
-  WorldController* world = WorldController::Instance();
-  return (world && world->GamePlaying()) || UITutorial::TutorialInProgress();
+  return WorldController::GamePlaying() || WorldScreens::TutorialInProgress();
 }
 
 void PlayerController::StartSwing() {
@@ -102,8 +94,7 @@ void PlayerController::Update() {
   if (animator_) {
     if (_swinging && !animator_->IsInState("Swing")) {
       animator_->CrossFade("Swing", 0.f);
-      if (AudioController* audio = AudioController::Instance())
-        audio->PlaySoundEffect(SoundEffectType::Whoosh);
+      AudioController::Play(SoundEffectType::Whoosh);
     } else if (_swinging && animator_->NormalizedTime() >= 1.f) {
       _swinging = false;
     } else if (!_swinging && !animator_->IsInState("Idle")) {
@@ -125,8 +116,7 @@ void PlayerController::FixedUpdate() {
   } else {
     _currentSpeed =
         engine::math::MoveTowards(_currentSpeed, 0.f, def_.DeccelerationRate * def_.MaxSpeed);
-    TrainController* train = TrainController::Instance();
-    _trainVelocity = train ? train->TrainVelocity() : Vec2{};
+    _trainVelocity = TrainController::DriftVelocity();
   }
   if (_externalVelocity.x != 0.f || _externalVelocity.y != 0.f)
     _externalVelocity = Vec2::MoveTowards(_externalVelocity, {}, 10.f * engine::Time::DeltaTime());

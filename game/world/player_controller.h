@@ -4,6 +4,7 @@
 // coal and knocks enemies back through the SwingObject hit area on its first child.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/singleton_component.h"
 #include "game/frame/tuning_asset.h"
 
 namespace engine {
@@ -33,10 +34,8 @@ class SwingObject : public engine::Component {
   engine::Collider2D* shape_ = nullptr;
 };
 
-class PlayerController : public engine::Component {
+class PlayerController : public SingletonComponent<PlayerController> {
  public:
-  static PlayerController* Instance() { return instance_; }
-
   // Takes its tuning and its shovel's hit area, which it hands the same tuning.
   void Init(const PlayerDef& def, SwingObject* swing);
   const PlayerDef& Def() const { return def_; }
@@ -44,7 +43,6 @@ class PlayerController : public engine::Component {
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
-  void OnDestroy() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
   engine::Transform& PlayerTransform() const { return transform(); }
@@ -66,7 +64,6 @@ class PlayerController : public engine::Component {
   bool Acting() const;
   void StartSwing();
 
-  static inline PlayerController* instance_ = nullptr;
   PlayerDef def_;
   float _currentSpeed = 0.f;
   engine::Vec2 _currentDirection{};

@@ -1,5 +1,8 @@
 #pragma once
 // What happened in the runs since launch, for the summary line, the state dump and the bot.
+// Kept by the runtime, so a test's fresh runtime counts from zero.
+#include "engine/core/runtime.h"
+
 namespace game {
 
 struct RunStats {
@@ -12,8 +15,9 @@ struct RunStats {
   float lastRunSeconds = 0.f;
 
   static RunStats& Get() {
-    static RunStats stats;
-    return stats;
+    static RunStats outside;  // no runtime: figures nobody reads
+    engine::Runtime* runtime = engine::Runtime::Current();
+    return runtime ? runtime->Service<RunStats>() : outside;
   }
 };
 

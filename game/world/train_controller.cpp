@@ -15,11 +15,7 @@
 namespace game {
 
 void TrainController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!Claim()) return;
   sprite_ = GetComponent<engine::SpriteRenderer>();
   // A frame drawn before the first update already shows a full boiler.
   SetupHealthBar();
@@ -30,11 +26,6 @@ void TrainController::Init(const TrainDef& def, engine::ParticleSystem* smokeSta
   _smokeStackParticle = smokeStack;
   SetupHealthBar();
 }
-
-void TrainController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
 void TrainController::Start() {
   SetupHealthBar();
   _trainSpeed = 0.f;
@@ -51,8 +42,7 @@ void TrainController::SetupHealthBar() {
 }
 
 void TrainController::Update() {
-  WorldController* world = WorldController::Instance();
-  if (!world || !world->GamePlaying()) return;
+  if (!WorldController::GamePlaying()) return;
   if (_trainSpeed != def_.MaxSpeed) _trainSpeed = def_.MaxSpeed;
   if (_currentHealth > 0.f)
     SetHealth(engine::math::MoveTowards(_currentHealth, 0.f,

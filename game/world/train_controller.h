@@ -4,6 +4,7 @@
 // is refilled by coal delivered to its bucket. It wears the equipped shop item's look.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/frame/singleton_component.h"
 #include "game/frame/tuning_asset.h"
 
 namespace engine {
@@ -14,10 +15,8 @@ class Slider;
 
 namespace game {
 
-class TrainController : public engine::Component {
+class TrainController : public SingletonComponent<TrainController> {
  public:
-  static TrainController* Instance() { return instance_; }
-
   engine::Slider* _healthBar = nullptr;
 
   // Takes its tuning and its chimney's smoke (may be null); refills the boiler.
@@ -28,7 +27,6 @@ class TrainController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
   engine::Transform& TrainTransform() const { return transform(); }
@@ -36,6 +34,11 @@ class TrainController : public engine::Component {
   float MaxHealth() const { return def_.MaxHealth; }
   float TrainSpeed() const { return _trainSpeed; }
   engine::Vec2 TrainVelocity() const { return def_.TrainDirection * _trainSpeed; }
+  // What loose things drift with: the train's velocity, or none without a train.
+  static engine::Vec2 DriftVelocity() {
+    TrainController* train = Instance();
+    return train ? train->TrainVelocity() : engine::Vec2{};
+  }
 
   void TakeDamage(int damage);
   void IncreaseHealth(int value);
@@ -46,7 +49,6 @@ class TrainController : public engine::Component {
  private:
   void SetHealth(float value);
 
-  static inline TrainController* instance_ = nullptr;
   TrainDef def_;
   float _currentHealth = 100.f;
   float _trainSpeed = 0.f;

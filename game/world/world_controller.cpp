@@ -13,10 +13,6 @@
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
 #include "game/services/analytics_controller.h"
-#include "game/ui/ui_controller.h"
-#include "game/ui/ui_game_continue.h"
-#include "game/ui/ui_pause.h"
-#include "game/ui/ui_tutorial.h"
 #include "game/util/random_extension.h"
 #include "game/world/barrier.h"
 #include "game/world/coal.h"
@@ -24,6 +20,7 @@
 #include "game/world/player_controller.h"
 #include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
+#include "game/world/world_screens.h"
 
 namespace game {
 
@@ -52,37 +49,39 @@ const char* GameStateName(State s) {
 }
 
 void WorldController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
-  if (_worldCanvasRect) {
-    worldCanvas_ = _worldCanvasRect->GetComponent<engine::Canvas>();
+  if (!ClaimAndPersist()) return;
+  if (engine::RectTransform* canvasRect = _worldCanvasRect.Get()) {
+    worldCanvas_ = canvasRect->GetComponent<engine::Canvas>();
     engine::GameObject* container =
-        _worldCanvasRect->gameObject()->CreateChild("Pool World UI Container");
-    _poolWorldUIContainerRect = container->AddComponent<engine::RectTransform>();
+        canvasRect->gameObject()->CreateChild("Pool World UI Container");
+    auto* containerRect = container->AddComponent<engine::RectTransform>();
+    _poolWorldUIContainerRect = containerRect;
     container->SetAsLastSibling();
-    _poolWorldUIContainerRect->SetSizeDelta({1.f, 1.f});
+    containerRect->SetSizeDelta({1.f, 1.f});
   }
   if (_tutorialCoalObject) _tutorialCoal = _tutorialCoalObject->GetComponent<Coal>();
 }
 
-void WorldController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+engine::RectTransform* WorldController::WorldCanvasRect() const {
+  return _worldCanvasRect.Get();
+}
+engine::Canvas* WorldController::WorldCanvas() const {
+  return worldCanvas_.Get();
+}
+engine::RectTransform* WorldController::PoolWorldUIContainerRect() const {
+  return _poolWorldUIContainerRect.Get();
 }
 
-bool WorldController::GamePlaying() const {
-  UIController* ui = UIController::Instance();
-  if (!ui || ui->ActiveUI() != UIController::UIType::Game) return false;
-  return _currentGameState == State::GamePlaying || _currentGameState == State::GameContinuePlaying;
+bool WorldController::GamePlaying() {
+  WorldController* world = Instance();
+  if (!world || !WorldScreens::GameScreenOnTop()) return false;
+  return world->_currentGameState == State::GamePlaying ||
+         world->_currentGameState == State::GameContinuePlaying;
 }
 
 void WorldController::Update() {
   const float dt = engine::Time::DeltaTime();
-  UIController* ui = UIController::Instance();
-  const bool gameScreen = ui && ui->ActiveUI() == UIController::UIType::Game;
+  const bool gameScreen = WorldScreens::GameScreenOnTop();
 
   // 1. Countdowns, only while the game screen is the one on top.
   if (gameScreen) {
@@ -129,7 +128,7 @@ void WorldController::Update() {
 void WorldController::ScoreTick() {
   if (_scoreCounter == 1.f) {
     ++_currentScore;
-    if (GameController* gc = GameController::Instance()) gc->AddScore(1, 0.f);
+    GameController::EarnScore(1, 0.f);
     _scoreCounter = 0.f;
     return;
   }
@@ -143,7 +142,7 @@ void WorldController::SetGameState(State newState) {
   _previousGameState = _currentGameState;
   _currentGameState = newState;
   auto allowPause = [](bool on) {
-    if (UIPause* p = UIPause::Instance()) p->SetPause(on);
+    if (const auto& allow = WorldScreens::Get().allowPause) allow(on);
   };
   switch (newState) {
     case State::GameNotPlaying:
@@ -187,13 +186,8 @@ void WorldController::SetGameState(State newState) {
     }
     case State::GameOver: {
       allowPause(true);
-      UIGameContinue* cont = UIGameContinue::Instance();
-      UIController* ui = UIController::Instance();
-      if (!ui) break;
-      if (cont && cont->GameContinueEnabled() && !cont->GameContinueUsed())
-        ui->DisplayUIGameContinue();
-      else
-        ui->DisplayUIGameOver();
+      // The screens choose between the continue offer and the game-over screen.
+      if (const auto& decide = WorldScreens::Get().runNeedsDecision) decide();
       break;
     }
   }
@@ -241,8 +235,8 @@ void WorldController::ClearWorld() {
 }
 
 void WorldController::RunReset() {
-  if (UIPause* p = UIPause::Instance()) p->SetPause(false);
-  if (GameController* gc = GameController::Instance()) gc->SetScore(0, 0.f);
+  if (const auto& allow = WorldScreens::Get().allowPause) allow(false);
+  GameController::ClearScore();
   ClearWorld();
   _barrierSpawnTimer = def_.CurrentBarrierSpawnRate;
   _coalSpawnTimer = def_.CoalSpawnRate;
@@ -287,8 +281,10 @@ void WorldController::SetOrderLayer(engine::SpriteRenderer* sprite, int layerPad
 }
 
 void WorldController::DoHitPause(float duration) {
-  _hitPauseDuration = duration;
-  _remainingHitPauseDuration = duration;
+  WorldController* world = Instance();
+  if (!world) return;
+  world->_hitPauseDuration = duration;
+  world->_remainingHitPauseDuration = duration;
 }
 
 engine::Routine WorldController::HitPause() {
@@ -297,10 +293,14 @@ engine::Routine WorldController::HitPause() {
   engine::Time::SetTimeScale(0.f);
   co_await engine::WaitForSecondsRealtime{_hitPauseDuration};
   // A screen that came up meanwhile (pause, game over) owns the time scale now.
-  UIController* ui = UIController::Instance();
-  if (!ui || ui->ActiveUI() == UIController::UIType::Game) engine::Time::SetTimeScale(saved);
+  if (!WorldScreens::OtherScreenOnTop()) engine::Time::SetTimeScale(saved);
   _remainingHitPauseDuration = 0.f;
   _hitPauseActive = false;
+}
+
+engine::GameObject* WorldController::WorldParent() const {
+  engine::Transform* t = _worldTransform.Get();
+  return t ? t->gameObject() : nullptr;
 }
 
 Vec3 WorldController::SpawnPoint(engine::Transform* container, int index, float radius) const {
@@ -336,9 +336,10 @@ void WorldController::SpawnCoal() {
           ReportEmptyPool(PoolType::Coal);
           continue;
         }
-        coal->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
+        coal->SetParent(WorldParent(), true);
         coal->SetActive(true);
-        coal->transform().SetPosition(SpawnPoint(_coalSpawnContainer, index, _coalSpawnRadius));
+        coal->transform().SetPosition(
+            SpawnPoint(_coalSpawnContainer.Get(), index, _coalSpawnRadius));
         // A piece swept up while carried comes back still marked as carried: start it free.
         if (Coal* piece = coal->GetComponent<Coal>()) piece->Setup();
       }
@@ -351,7 +352,7 @@ WorldController::EnemyPatternType WorldController::SelectEnemyPattern() {
   const int s = _currentScore;
   std::span<const float> weights = kNoWeights;
   const EnemyPatternWeights& bands = def_.EnemyPatternWeights;
-  if (UITutorial::TutorialInProgress()) {
+  if (WorldScreens::TutorialInProgress()) {
     weights = bands.Tutorial;
   } else if (s > def_.EasyModeScore && s < def_.MediumModeScore) {
     _currentEnemySpawnRate = def_.EasyEnemySpawnRate;
@@ -410,9 +411,9 @@ void WorldController::SpawnEnemy() {
           ReportEmptyPool(poolType);
           continue;
         }
-        o->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
+        o->SetParent(WorldParent(), true);
         o->transform().SetPosition(
-            SpawnPoint(_enemySpawnContainer, e.positionIndex, def_.EnemySpawnRadius));
+            SpawnPoint(_enemySpawnContainer.Get(), e.positionIndex, def_.EnemySpawnRadius));
         o->SetActive(true);
         Enemy* enemy = o->GetComponent<Enemy>();
         if (enemy) {
@@ -455,7 +456,7 @@ void WorldController::SpawnBarrier() {
   engine::GameObject* o = pools ? pools->GetPooledObject(type) : nullptr;
   if (o) {
     o->SetActive(true);
-    o->SetParent(_worldTransform ? _worldTransform->gameObject() : nullptr, true);
+    o->SetParent(WorldParent(), true);
     o->transform().SetPosition(def_.BarrierSpawnPosition);
     if (Barrier* b = o->GetComponent<Barrier>()) b->Setup();
   } else if (pools) {

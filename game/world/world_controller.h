@@ -7,7 +7,9 @@
 
 #include "engine/core/component.h"
 #include "game/frame/data_enums.h"
+#include "game/frame/singleton_component.h"
 #include "game/frame/spawn_assets.h"
+#include "game/frame/transform_ref.h"
 #include "game/frame/tuning_asset.h"
 #include "game/pool/pool_controller.h"
 
@@ -21,7 +23,7 @@ namespace game {
 
 class Coal;
 
-class WorldController : public engine::Component {
+class WorldController : public SingletonComponent<WorldController> {
  public:
 #define STOKER_GAME_STATE_TYPES(X) \
   X(GameNotPlaying)                \
@@ -45,20 +47,17 @@ class WorldController : public engine::Component {
   using EnemyPatternType = game::EnemyPatternType;
   using EnemyCombinationType = game::EnemyCombinationType;
 
-  static WorldController* Instance() {
-    return instance_;
-  }
-
   // Loose things drift toward +x; past this they have left the world for good.
   static constexpr float kDriftedOffX = 15.f;
 
   // --- the scene's parts, set by the builder ---
-  engine::Transform* _worldTransform = nullptr;
-  engine::RectTransform* _worldCanvasRect = nullptr;
-  engine::Transform* _coalSpawnContainer = nullptr;
-  engine::Transform* _enemySpawnContainer = nullptr;
-  engine::Transform* _tutorialObjectContainer = nullptr;
-  engine::GameObject* _tutorialCoalObject = nullptr;
+  // Handles: the director outlives a reload of the scene that holds them.
+  TransformRef _worldTransform;
+  engine::Ref<engine::RectTransform> _worldCanvasRect;
+  TransformRef _coalSpawnContainer;
+  TransformRef _enemySpawnContainer;
+  TransformRef _tutorialObjectContainer;
+  engine::Ref<engine::GameObject> _tutorialCoalObject;
   engine::Vec3 _tutorialCoalStartPosition{};
   const CoalSpawnAsset* _coalSpawnAsset = nullptr;
   const EnemySpawnAsset* _enemySpawnAsset = nullptr;
@@ -76,22 +75,15 @@ class WorldController : public engine::Component {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
   // --- properties ---
   engine::Transform* WorldTransform() const {
-    return _worldTransform;
+    return _worldTransform.Get();
   }
-  engine::RectTransform* WorldCanvasRect() const {
-    return _worldCanvasRect;
-  }
-  engine::Canvas* WorldCanvas() const {
-    return worldCanvas_;
-  }
-  engine::RectTransform* PoolWorldUIContainerRect() const {
-    return _poolWorldUIContainerRect;
-  }
+  engine::RectTransform* WorldCanvasRect() const;
+  engine::Canvas* WorldCanvas() const;
+  engine::RectTransform* PoolWorldUIContainerRect() const;
   GameStateType CurrentGameState() const {
     return _currentGameState;
   }
@@ -101,7 +93,8 @@ class WorldController : public engine::Component {
   TutorialStep CurrentTutorialStep() const {
     return _currentTutorialStep;
   }
-  bool GamePlaying() const;
+  // Null-safe: false with no director.
+  static bool GamePlaying();
   int CurrentScore() const {
     return _currentScore;
   }
@@ -127,10 +120,11 @@ class WorldController : public engine::Component {
   void GameOver();
   void UpdateNumberOfEnemies(int amount);
   void SetOrderLayer(engine::SpriteRenderer* sprite, int layerPadding);
-  void DoHitPause(float duration);
-  // A hit landed: freeze for the tuned length.
-  void DoHitPause() {
-    DoHitPause(def_.HitPauseDuration);
+  // Null-safe: records the pause on the director, if there is one.
+  static void DoHitPause(float duration);
+  // A hit landed: freeze for the tuned length (null-safe too).
+  static void DoHitPause() {
+    if (WorldController* world = Instance()) DoHitPause(world->def_.HitPauseDuration);
   }
 
   void ResetTutorial();
@@ -161,14 +155,13 @@ class WorldController : public engine::Component {
   void ScoreTick();
   void ClearWorld();
   engine::Routine HitPause();
+  engine::GameObject* WorldParent() const;  // where spawned things go; null: the scene root
   engine::Vec3 SpawnPoint(engine::Transform* container, int index, float radius) const;
   void ReportEmptyPool(PoolType type);
 
-  static inline WorldController* instance_ = nullptr;
-
   WorldDef def_;
-  engine::Canvas* worldCanvas_ = nullptr;
-  engine::RectTransform* _poolWorldUIContainerRect = nullptr;
+  engine::Ref<engine::Canvas> worldCanvas_;
+  engine::Ref<engine::RectTransform> _poolWorldUIContainerRect;
 
   GameStateType _currentGameState = GameStateType::GameNotPlaying;
   GameStateType _previousGameState = GameStateType::GameNotPlaying;
@@ -193,7 +186,7 @@ class WorldController : public engine::Component {
   double runStartTime_ = 0.0;
 
   TutorialStep _currentTutorialStep = TutorialStep::TeachMove;
-  Coal* _tutorialCoal = nullptr;
+  engine::Ref<Coal> _tutorialCoal;
   int _moveCounter = 0;
   int _barrierCounter = 0;
   int _enemyDestroyCounter = 0;

@@ -22,8 +22,7 @@ void BackgroundScroll::Start() {
 }
 
 void BackgroundScroll::Update() {
-  WorldController* world = WorldController::Instance();
-  if (!world || !world->GamePlaying()) return;
+  if (!WorldController::GamePlaying()) return;
   TrainController* train = TrainController::Instance();
   _scrollSpeed = train ? train->TrainSpeed() : 0.f;
   // From the total elapsed time, not accumulated: the strip is a function of the clock.

@@ -1,6 +1,8 @@
 #include "game/world/world_controller.h"
 
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "world_fixture.h"
 
 using State = game::WorldController::GameStateType;
@@ -159,3 +161,40 @@ TEST_F(DirectorTest, GrantedContinueRestoresTheTrain) {
 }
 
 }  // namespace
+
+// The director outlives the scene that holds its parts; a reload leaves it handles that read
+// null, never pointers into freed objects.
+TEST(DirectorAcrossScenes, AReloadOfTheGameSceneLeavesNoDanglingParts) {
+  engine::Runtime rt({.headless = true});
+  engine::SceneDefinition scene;
+  scene.stages.push_back([](engine::Scene&) {
+    engine::GameObject* parts = engine::CreateObject("World");
+    engine::GameObject* coalPoints = parts->CreateChild("Coal Points");
+    engine::GameObject* canvas = engine::CreateObject("World Canvas");
+    auto* canvasRect = canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    auto* w = engine::CreateObject("World Controller")->AddComponent<game::WorldController>();
+    w->_worldTransform = &parts->transform();
+    w->_coalSpawnContainer = &coalPoints->transform();
+    w->_worldCanvasRect = canvasRect;
+  });
+  rt.RegisterScene("Game", std::move(scene));
+  rt.LoadScene("Game");
+  rt.Frame();
+  game::WorldController* world = game::WorldController::Instance();
+  ASSERT_NE(world, nullptr);
+  ASSERT_NE(world->WorldTransform(), nullptr);
+  ASSERT_NE(world->WorldCanvas(), nullptr);
+  ASSERT_NE(world->PoolWorldUIContainerRect(), nullptr);
+
+  rt.LoadScene("Game");
+  rt.RunFrames(2);
+  EXPECT_EQ(game::WorldController::Instance(), world) << "the first director stays";
+  EXPECT_EQ(world->WorldTransform(), nullptr);
+  EXPECT_EQ(world->WorldCanvasRect(), nullptr);
+  EXPECT_EQ(world->WorldCanvas(), nullptr);
+  EXPECT_EQ(world->PoolWorldUIContainerRect(), nullptr);
+  // A run on the director with its parts gone spawns at the scene root and does not crash.
+  world->SpawnCoal();
+  world->SpawnBarrier();
+}
