@@ -1,5 +1,8 @@
 #include "engine/platform/background_writer.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -243,6 +246,12 @@ class BackgroundWriter::Thread {
   }
 
   void Loop() {
+#ifdef SCHED_BATCH
+    // Waking the writer must not push the frame off its core: a batch thread never preempts
+    // the thread that woke it.
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+#endif
     for (;;) {
       std::unique_ptr<Job> job;
       {
