@@ -1,7 +1,10 @@
-// One SaveGame() of a well-used save: serialise, digest, serialise again, write a temporary
-// file, flush it to the disk and rename it over GameData.dat. Goal: median under 2 ms.
-// Each repetition times exactly one save, so the reported median is that of single saves
-// (the flush makes them vary far more than a mean would show).
+// What a SaveGame() of a well-used save costs the frame: serialise, digest, serialise again
+// and hand the text to the background writer. Goal: median under 0.1 ms, with no allocation
+// on the main thread. BM_SaveGameToDisk adds the wait for the writer's temporary file, flush,
+// rename and folder flush: what every save used to cost the frame.
+// Each repetition times exactly one save, with the writer idle as between saves in play, so
+// the reported median is that of single saves (the flush makes them vary far more than a
+// mean would show).
 //   save_bench [--benchmark_...]        data folder under $STOKER_BENCH_DIR, else the temp folder
 #include <benchmark/benchmark.h>
 
@@ -72,15 +75,29 @@ SaveSetup& Setup() {
 
 void BM_SaveGame(benchmark::State& state) {
   auto& s = Setup();
-  const auto allocationsBefore = bench::AllocationCount();
+  s.store->Flush();
+  const auto allocationsBefore = bench::ThreadAllocationCount();
   for (auto _ : state) {
     s.store->SaveGame();
   }
-  state.counters["allocations"] = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+  state.counters["allocations"] =
+      static_cast<double>(bench::ThreadAllocationCount() - allocationsBefore);
+  s.store->Flush();
   if (s.store->LastSaveFailed()) state.SkipWithError("the save could not be written");
   state.counters["file_bytes"] =
       static_cast<double>(std::filesystem::file_size(game::SaveGameController::SaveFilePath()));
 }
+
+void BM_SaveGameToDisk(benchmark::State& state) {
+  auto& s = Setup();
+  s.store->Flush();
+  for (auto _ : state) {
+    s.store->SaveGame();
+    s.store->Flush();
+  }
+  if (s.store->LastSaveFailed()) state.SkipWithError("the save could not be written");
+}
+
 double Percentile90(const std::vector<double>& v) {
   std::vector<double> sorted = v;
   std::sort(sorted.begin(), sorted.end());
@@ -93,6 +110,13 @@ double Max(const std::vector<double>& v) {
 BENCHMARK(BM_SaveGame)
     ->Iterations(1)
     ->Repetitions(301)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p90", Percentile90)
+    ->ComputeStatistics("max", Max)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveGameToDisk)
+    ->Iterations(1)
+    ->Repetitions(101)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p90", Percentile90)
     ->ComputeStatistics("max", Max)

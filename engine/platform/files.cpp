@@ -217,6 +217,14 @@ bool WriteTextFileAtomic(const fs::path& path, std::string_view text, std::strin
   return true;
 }
 
+bool WriteTextFile(const fs::path& path, std::string_view text, std::string* error) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return Fail(error, Errno("cannot open", path));
+  if (!WriteAll(fd.get(), text)) return Fail(error, Errno("cannot write", path));
+  if (!fd.Close()) return Fail(error, Errno("cannot close", path));
+  return true;
+}
+
 bool AppendTextFile(const fs::path& path, std::string_view text, std::string* error) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (fd.get() < 0) return Fail(error, Errno("cannot open", path));

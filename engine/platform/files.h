@@ -1,6 +1,8 @@
 #pragma once
 // The persistent data folder and whole-file text I/O. Every call reports failure with a
-// reason in `error`; none of them logs (the debug file writes through here). Main thread.
+// reason in `error`; none of them logs (the debug file writes through here). The data folder
+// belongs to the main thread; the file calls may run on any thread (the background writer
+// runs them).
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -30,10 +32,15 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
                                         std::size_t maxBytes = 64u << 20);
 
 // Replaces the file as a whole or not at all: the text goes to a temporary file in the same
-// folder, is flushed to the disk, then renamed over the target. A crash mid-write leaves the
-// old file intact.
+// folder, is flushed to the disk, then renamed over the target and the folder flushed. A
+// crash mid-write leaves the old file intact. The flushes can take a long while on a busy
+// disk; the game calls this through the BackgroundWriter, off the main thread.
 [[nodiscard]] bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view text,
                                        std::string* error = nullptr);
+
+// Replaces the file's content in place, without a flush: for files a crash may cost (logs).
+[[nodiscard]] bool WriteTextFile(const std::filesystem::path& path, std::string_view text,
+                                 std::string* error = nullptr);
 
 // Appends to the file, creating it if missing.
 [[nodiscard]] bool AppendTextFile(const std::filesystem::path& path, std::string_view text,

@@ -82,6 +82,7 @@ void WorldStateReport::Awake() {
     // Coins are only "saved" when the file really holds them.
     std::string coins = "no save store, nothing saved";
     if (save) {
+      save->Flush();  // the summary reports the last save's outcome, so wait for it
       const auto status = save->CurrentSaveStatus();
       coins = status.Saved ? fmt::format("{} coins saved", save->SaveGameData().Coin)
                            : fmt::format("{} coins, nothing saved: {}", save->SaveGameData().Coin,

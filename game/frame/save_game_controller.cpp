@@ -61,6 +61,18 @@ void SaveGameController::Awake() {
   LoadGame();
 }
 
+void SaveGameController::Update() {
+  PollWrites();
+}
+
+void SaveGameController::OnInstanceDestroy() {
+  Flush();  // quitting must not lose the last save
+}
+
+void SaveGameController::Flush() {
+  _writer.Flush();
+  PollWrites();
+}
 void SaveGameController::SaveGame() {
   if (_hacked) return;
   if (_writesBlocked) return;  // reported when the block was set
@@ -69,11 +81,25 @@ void SaveGameController::SaveGame() {
   WriteFile(_saveText);
 }
 
-bool SaveGameController::WriteFile(const std::string& text) {
-  const fs::path path = SaveFilePath();
-  std::string error;
-  const bool ok =
-      Writer() ? Writer()(path, text, &error) : engine::WriteTextFileAtomic(path, text, &error);
+void SaveGameController::WriteFile(std::string& text) {
+  // The writer hands back a spare buffer, so the next save serialises without allocating.
+  text = _writer.Replace(SavePath(), std::move(text), Writer());
+}
+
+const std::string& SaveGameController::SavePath() {
+  const fs::path& folder = engine::DataFolder();
+  if (folder.native() != _saveFolder) {
+    _saveFolder = folder.native();
+    _savePath = SaveFilePath().native();
+  }
+  return _savePath;
+}
+
+void SaveGameController::PollWrites() {
+  for (engine::WriteResult result; _writer.Poll(result);) OnWriteDone(result.ok, result.error);
+}
+
+void SaveGameController::OnWriteDone(bool ok, const std::string& error) {
   if (!ok && !_writeFailing) {
     Debug::LogError("SaveGameController: GameData.dat could not be written (" + error +
                     "); the previous file is kept. Further failures are not reported until a save "
@@ -83,10 +109,10 @@ bool SaveGameController::WriteFile(const std::string& text) {
   }
   _writeFailing = !ok;
   _writeError = ok ? std::string() : error;
-  return ok;
 }
 
 void SaveGameController::LoadGame() {
+  Flush();  // read what was saved last, and leave no write of ours in flight
   const fs::path path = SaveFilePath();
   RemoveStaleTemporaryFiles(path);
   if (!engine::FileExists(path)) {
@@ -126,6 +152,7 @@ void SaveGameController::EraseGame() {
   _saveGameData = {};
   ++_eraseDepth;
   SaveGame();
+  Flush();  // the read-back needs the file written, or to know that it was not
   const bool written = !_hacked && !_writesBlocked && !_writeFailing;
   // Reading back a file we could not write would bring back the save just erased.
   if (written || _hacked) LoadGame();

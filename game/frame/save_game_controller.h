@@ -12,13 +12,17 @@
 //     Log lines show at most a short, escaped excerpt of what the file held.
 //   - Writes replace the file atomically; a failed write leaves the old file in place and is
 //     logged once until a write succeeds again.
-// Main thread only; every save writes the whole file synchronously.
+// Main thread only. A save serialises the record here and hands the text to the background
+// writer, which syncs it to the disk off the frame; a save queued while an older one still
+// waits replaces it. Results are taken at a poll each frame; Flush() waits for the disk, and
+// LoadGame, EraseGame and the store's destruction flush.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/platform/background_writer.h"
 #include "game/frame/save_game_data.h"
 #include "game/frame/singleton_component.h"
 
@@ -39,7 +43,8 @@ class SaveGameController : public SingletonComponent<SaveGameController> {
   // A new save becomes the record, is written and read back.
   void EraseGame();
 
-  // The last write failed (disk full, read-only folder); the previous file is intact.
+  // The last completed write failed (disk full, read-only folder), as of the last poll; the
+  // previous file is intact.
   bool LastSaveFailed() const { return _writeFailing; }
   // Whether the file holds the record as last saved (or as loaded, before any save). When
   // it does not, the reason says why nothing reaches it: the tamper mark, a blocked file or
@@ -49,6 +54,8 @@ class SaveGameController : public SingletonComponent<SaveGameController> {
     std::string Reason;
   };
   SaveStatus CurrentSaveStatus() const;
+  // Waits until the queued save is on the disk, then takes its result.
+  void Flush();
 
   // How many unreadable files are kept aside, the newest first.
   static constexpr int kKeptUnreadableFiles = 4;
@@ -56,16 +63,22 @@ class SaveGameController : public SingletonComponent<SaveGameController> {
   // The newest kept-aside file (age 0), or an older one.
   static std::filesystem::path UnreadableFilePath(int age = 0);
 
-  // The whole-file writer; by default the platform's atomic replace. Tests put a failing or
-  // interrupted writer here; an empty function restores the default.
+  // The whole-file writer, run on the background writer's thread; by default the platform's
+  // atomic replace. Tests put a failing or interrupted writer here (and flush before changing
+  // what it reads); an empty function restores the default.
   using FileWriter = std::function<bool(const std::filesystem::path& path, std::string_view text,
                                         std::string* error)>;
   static void SetFileWriter(FileWriter writer);
 
   void Awake() override;
+  void Update() override;
+  void OnInstanceDestroy() override;
 
  private:
-  bool WriteFile(const std::string& text);
+  void WriteFile(std::string& text);
+  void PollWrites();
+  void OnWriteDone(bool ok, const std::string& error);
+  const std::string& SavePath();
   void HandleUnreadableFile(const std::filesystem::path& path, const std::string& reason);
   bool KeepAside(const std::filesystem::path& path, std::string* error);
   void RemoveStaleTemporaryFiles(const std::filesystem::path& path);
@@ -77,6 +90,8 @@ class SaveGameController : public SingletonComponent<SaveGameController> {
   std::string _writeError;      // why the last write failed
   bool _writesBlocked = false;  // an unreadable file could not be moved aside: never replace it
   int _eraseDepth = 0;          // EraseGame's read-back must not start another erase
+  std::string _saveFolder, _savePath;  // rebuilt only when the data folder moves
+  engine::BackgroundWriter _writer;
 };
 
 }  // namespace game

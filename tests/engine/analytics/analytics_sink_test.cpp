@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -26,7 +27,9 @@ class AnalyticsSinkTest : public ::testing::Test {
     ASSERT_TRUE(SetDataFolder(root_));
     SetLocalClock([] { return ToTicks(DateTime{2026, 12, 23, 2, 27, 27, 1'230'000}); });
     listener_ = AddLogListener([this](const LogEntry& e) {
-      if (e.level >= LogLevel::Warning) warnings_.emplace_back(e.message);
+      if (e.level < LogLevel::Warning) return;
+      warnings_.emplace_back(e.message);
+      warnedOn_ = std::this_thread::get_id();
     });
     SetLogEchoEnabled(false);
   }
@@ -46,6 +49,7 @@ class AnalyticsSinkTest : public ::testing::Test {
 
   fs::path root_;
   std::vector<std::string> warnings_;
+  std::thread::id warnedOn_;
   int listener_ = 0;
 };
 
@@ -55,6 +59,7 @@ TEST_F(AnalyticsSinkTest, OneJsonLinePerEventInTheDataFolder) {
   const std::string names[] = {"UIGame", "UIMarketingCrossPromotionSaw",
                                "quote\" back\\slash\nnew line", ""};
   for (const auto& n : names) sink.CustomEvent(n);
+  sink.Flush();
 
   auto lines = Lines(root_ / "Analytics.log");
   ASSERT_EQ(lines.size(), std::size(names));
@@ -69,6 +74,7 @@ TEST_F(AnalyticsSinkTest, InvalidUtf8IsReplacedNotFatal) {
   AnalyticsSink sink;
   sink.CustomEvent("bad \xff\xfe name");
   sink.CustomEvent("next");
+  sink.Flush();
   auto lines = Lines(sink.File());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["name"], "bad \xef\xbf\xbd\xef\xbf\xbd name");
@@ -80,8 +86,10 @@ TEST_F(AnalyticsSinkTest, WriteFailureIsLoggedOnce) {
   sink.CustomEvent("a");
   sink.CustomEvent("b");
   sink.CustomEvent("c");
+  sink.Flush();
   EXPECT_TRUE(sink.WriteFailed());
   ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnedOn_, std::this_thread::get_id());
   EXPECT_NE(warnings_[0].find("no-such-folder"), std::string::npos) << warnings_[0];
 }
 
@@ -89,6 +97,7 @@ TEST_F(AnalyticsSinkTest, FullFileIsMovedAsideAndANewOneBegins) {
   AnalyticsSink sink;
   sink.SetMaxFileBytes(200);
   for (int i = 0; i < 10; ++i) sink.CustomEvent("event" + std::to_string(i));
+  sink.Flush();
   auto current = Lines(root_ / "Analytics.log");
   auto old = Lines(root_ / "Analytics.old.log");
   ASSERT_FALSE(current.empty());

@@ -1,5 +1,6 @@
 #include "game/debug/debug_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,9 +98,14 @@ TEST_F(DebugFileTest, AFileThatCannotBeCreatedIsReportedAndDropped) {
   std::vector<std::string> reported;
   int id =
       engine::AddLogListener([&](const engine::LogEntry& e) { reported.emplace_back(e.message); });
-  MakeDebugFile()->Log("lost", LogType::Log);
+  DebugFile* file = MakeDebugFile();
+  file->Log("lost", LogType::Log);
+  file->Flush();
+  file->Log("lost too", LogType::Log);
+  file->Flush();
   engine::RemoveLogListener(id);
-  EXPECT_EQ(reported, (std::vector<std::string>{"DebugFile - File does not exist!"}));
+  ASSERT_EQ(reported.size(), 1u);  // once, until a write succeeds again
+  EXPECT_THAT(reported[0], ::testing::StartsWith("DebugFile - File does not exist! (cannot open"));
   EXPECT_TRUE(std::filesystem::is_directory(LogPath()));
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/date_time.h"
 #include "engine/platform/files.h"
 #include "game/debug/debug_file.h"
@@ -36,10 +37,15 @@ class DebugFixture : public ::testing::Test {
   }
 
   std::filesystem::path LogPath() const { return root_ / std::string(game::DebugFile::kFileName); }
-  bool LogExists() const { return std::filesystem::exists(LogPath()); }
+  // Both wait for the entries queued so far to be written.
+  bool LogExists() const {
+    engine::BackgroundWriter::FlushAll();
+    return std::filesystem::exists(LogPath());
+  }
 
   // The file's lines; every line must end with "\n".
   std::vector<std::string> Lines() const {
+    engine::BackgroundWriter::FlushAll();
     std::ifstream in(LogPath(), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/app.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/files.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
@@ -66,6 +67,7 @@ class GameControllerTest : public ::testing::Test {
     writes_.clear();  // the new save written on creation
   }
   void TearDown() override {
+    engine::BackgroundWriter::FlushAll();  // the writer appends to writes_, which goes first
     game::SaveGameController::SetFileWriter({});
     GameController::SetScoreMissionUpdater({});
     GameController::SetSoundEffectPlayer({});
@@ -79,8 +81,13 @@ class GameControllerTest : public ::testing::Test {
         ->AddComponent<GameController>(std::move(settings), std::move(deployment));
   }
   game::SaveGameData& Data() { return save_->SaveGameData(); }
-  int WrittenInt(std::size_t write, const char* key) const {
-    return nlohmann::json::parse(writes_.at(write)).at(key).get<int>();
+  // The texts written so far, once the queued saves are done.
+  const std::vector<std::string>& Written() {
+    save_->Flush();
+    return writes_;
+  }
+  int WrittenInt(std::size_t write, const char* key) {
+    return nlohmann::json::parse(Written().at(write)).at(key).get<int>();
   }
 
   test::TempFolder folder_;
@@ -116,7 +123,7 @@ TEST_F(GameControllerTest, CoinChangesClampWhereTheyShouldSaveOnceAndCountOnScre
     if (c.op == Op::Remove) gc->RemoveCoin(c.amount, 0.2f);
     if (c.op == Op::Set) gc->SetCoin(c.amount, 0.2f);
     EXPECT_EQ(Data().Coin, c.expected);
-    ASSERT_EQ(writes_.size(), 1u);
+    ASSERT_EQ(Written().size(), 1u);
     EXPECT_EQ(WrittenInt(0, "Coin"), c.expected);
     ASSERT_EQ(counter->calls.size(), 1u);
     EXPECT_EQ(counter->calls[0].first, c.expected);
@@ -136,20 +143,20 @@ TEST_F(GameControllerTest, ScoreIsNeverSavedByItselfAndFeedsTheScoreMissions) {
   gc->AddScore(-5, 0.f);  // unclamped
   EXPECT_EQ(Data().Score, -2);
   EXPECT_EQ(missionTotals, (std::vector<int>{1, 2, 3, -2}));
-  EXPECT_TRUE(writes_.empty());
+  EXPECT_TRUE(Written().empty());
 
   gc->SetScore(-7, 0.25f);
   EXPECT_EQ(Data().Score, 0);
   gc->SetScore(12, 0.f);
   EXPECT_EQ(Data().Score, 12);
   EXPECT_EQ(missionTotals.size(), 4u) << "SetScore leaves the missions alone";
-  EXPECT_TRUE(writes_.empty());
+  EXPECT_TRUE(Written().empty());
   ASSERT_EQ(counter->calls.size(), 6u);
   EXPECT_EQ(counter->calls[4], (std::pair<int, float>{0, 0.25f}));
 
   // The score reaches the file with the next save caused by something else.
   gc->AddCoin(1, 0.f);
-  ASSERT_EQ(writes_.size(), 1u);
+  ASSERT_EQ(Written().size(), 1u);
   EXPECT_EQ(WrittenInt(0, "Score"), 12);
 }
 

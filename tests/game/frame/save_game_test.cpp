@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -15,6 +16,7 @@
 #include "game/frame/data_json.h"
 #include "game/frame/save_game_controller.h"
 #include "game/frame/save_game_format.h"
+#include "tests/engine/platform/writer_hold.h"
 #include "tests/game/frame/temp_folder.h"
 
 using game::SaveGameController;
@@ -36,6 +38,7 @@ class SaveGameTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(engine::SetDataFolder(folder.path()));
     listener = engine::AddLogListener([this](const engine::LogEntry& e) {
+      if (std::this_thread::get_id() != mainThread) ++offMainThreadLogs;
       if (e.level != engine::LogLevel::Info) log.emplace_back(e.message);
     });
   }
@@ -52,7 +55,11 @@ class SaveGameTest : public ::testing::Test {
     run = std::make_unique<AppRun>();
     return *run;
   }
-  std::string SaveText() const { return test::ReadFile(SaveGameController::SaveFilePath()); }
+  // The file once the current run's saves have reached it.
+  std::string SaveText() const {
+    if (run) run->store->Flush();
+    return test::ReadFile(SaveGameController::SaveFilePath());
+  }
   int LogLinesWith(std::string_view what) const {
     int n = 0;
     for (const auto& l : log) n += l.find(what) != std::string::npos;
@@ -63,6 +70,8 @@ class SaveGameTest : public ::testing::Test {
   std::unique_ptr<AppRun> run;
   std::vector<std::string> log;
   int listener = 0;
+  const std::thread::id mainThread = std::this_thread::get_id();
+  int offMainThreadLogs = 0;
 };
 
 // A save text with just these keys, carrying a correct digest.
@@ -386,10 +395,12 @@ TEST_F(SaveGameTest, SaveStatusSaysWhyNothingReachesTheFile) {
         return false;
       });
   app.store->SaveGame();
+  app.store->Flush();
   EXPECT_FALSE(app.store->CurrentSaveStatus().Saved);
   EXPECT_THAT(app.store->CurrentSaveStatus().Reason, HasSubstr("Read-only file system"));
   SaveGameController::SetFileWriter({});
   app.store->SaveGame();
+  app.store->Flush();
   EXPECT_TRUE(app.store->CurrentSaveStatus().Saved);
 
   std::string text = SaveText();
@@ -434,6 +445,7 @@ TEST_F(SaveGameTest, InterruptedWriteLeavesTheOldFileLoadable) {
       });
   run->data().Coin = 8;
   run->store->SaveGame();
+  run->store->Flush();
   EXPECT_TRUE(run->store->LastSaveFailed());
   EXPECT_EQ(SaveText(), before);
 
@@ -464,12 +476,45 @@ TEST_F(SaveGameTest, WriteFailureKeepsTheOldFileAndIsReportedOnce) {
 
   full = false;
   run->store->SaveGame();
+  run->store->Flush();
   EXPECT_FALSE(run->store->LastSaveFailed());
   EXPECT_EQ(game::ParseSaveGameData(SaveText(), nullptr)->data.Coin, 3);
 
   full = true;
   run->store->SaveGame();
+  run->store->Flush();
   EXPECT_EQ(LogLinesWith("No space left on device"), 2);  // a new failure after a success
+  EXPECT_EQ(offMainThreadLogs, 0);  // the reasons come back to the main thread
+}
+
+TEST_F(SaveGameTest, SavesQueuedBehindAWriteInProgressEndWithTheNewestOnTheDisk) {
+  enum class End { Flush, Quit };
+  for (End end : {End::Flush, End::Quit}) {
+    SCOPED_TRACE(end == End::Flush ? "flush" : "quit");
+    const std::string path = SaveGameController::SaveFilePath().string();
+    auto coinOnDisk = [&] {
+      auto parsed = game::ParseSaveGameData(test::ReadFile(path), nullptr);
+      return parsed ? parsed->data.Coin : -1;
+    };
+    Restart().data().Coin = 0;
+    run->store->SaveGame();
+    run->store->Flush();
+    {
+      test::WriterHold hold;
+      for (int coin = 1; coin <= 3; ++coin) {
+        run->data().Coin = coin;
+        run->store->SaveGame();  // returns at once, while the writer is held on the first
+        if (coin == 1) hold.WaitUntilHeld();
+      }
+      EXPECT_EQ(coinOnDisk(), 0);
+      hold.Release();
+      if (end == End::Flush) run->store->Flush();
+      if (end == End::Quit) run.reset();
+      EXPECT_EQ(coinOnDisk(), 3);
+      EXPECT_EQ(hold.WritesTo(path), 2);  // the second save was replaced by the third
+    }
+    if (run) EXPECT_FALSE(run->store->LastSaveFailed());
+  }
 }
 
 TEST_F(SaveGameTest, MissingKeysTakeTheirNewSaveValues) {
