@@ -20,6 +20,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/network.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprites.h"
 #include "game/frame/load_scene_controller.h"
 
 namespace app {
@@ -130,6 +131,8 @@ int Run(const engine::LaunchOptions& o) {
   }
   ApplyOptions(o);
 
+  // One renderer for the whole run: the atlas goes from the cache straight into its textures.
+  engine::Sprites::SetPixelsFromCache(true);
   engine::BackendOptions bo;
   bo.headless = o.headless;
   bo.renderEveryFrame = o.renderEveryFrame;
@@ -148,6 +151,7 @@ int Run(const engine::LaunchOptions& o) {
     engine::Runtime runtime({.headless = o.headless});
     backend->Install(runtime);
     engine::RenderSystem* render = backend->Render();
+    engine::Sprites::ReleasePixels();  // the textures have them now
 
     engine::RunReport report;
     auto fps = engine::StateDump::Register("fps", [&report] { return report.FramesPerSecond(); });

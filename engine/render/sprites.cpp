@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 float g_quality = 1.f;
 std::optional<fs::path> g_cacheFolder;
+bool g_pixelsFromCache = false;
 std::unique_ptr<TextureAtlas>& SharedAtlas() {
   static std::unique_ptr<TextureAtlas> atlas;
   return atlas;
@@ -28,6 +29,7 @@ const TextureAtlas& Atlas() {
     o.root = AssetPath("sprites");
     o.quality = g_quality;
     o.cache = atlas::FolderCache(g_cacheFolder ? *g_cacheFolder : atlas::DefaultCacheFolder());
+    o.pixelsFromStore = g_pixelsFromCache;
     atlas = TextureAtlas::Build(o);
   }
   return *atlas;
@@ -51,6 +53,14 @@ void SetQuality(float quality) {
 
 void SetCacheFolder(const fs::path& folder) {
   g_cacheFolder = folder;
+}
+
+void SetPixelsFromCache(bool on) {
+  g_pixelsFromCache = on;
+}
+
+void ReleasePixels() {
+  if (auto& atlas = SharedAtlas()) atlas->ReleasePixels();
 }
 
 }  // namespace Sprites
