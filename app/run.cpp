@@ -20,6 +20,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/network.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprites.h"
 #include "game/frame/load_scene_controller.h"
 
 namespace app {
@@ -148,8 +149,11 @@ int Run(const engine::LaunchOptions& o) {
   {
     engine::Runtime runtime({.headless = o.headless});
     engine::SetLaunchOptions(o);
+    // One renderer for the whole run: the atlas goes from the cache straight into its textures.
+    engine::Sprites::SetPixelsFromCache(true);
     backend->Install(runtime);
     engine::RenderSystem* render = backend->Render();
+    engine::Sprites::ReleasePixels();  // the textures have them now
 
     engine::RunReport report;
     auto fps = engine::StateDump::Register("fps", [&report] { return report.FramesPerSecond(); });

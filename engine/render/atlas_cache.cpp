@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <set>
@@ -141,6 +142,34 @@ bool ReadSprite(const nlohmann::json& j, const std::vector<AtlasPage>& pages, Sp
   return true;
 }
 
+// The page file starts as a PNG of the page's size and is no larger than one can be; the rest
+// is checked when it is decoded.
+bool PngHeaderFits(const fs::path& path, const AtlasPage& page, std::string* why) {
+  auto fail = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  std::error_code ec;
+  std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return fail("missing");
+  if (size > static_cast<std::uintmax_t>(page.width) * page.height * 5 + 4096)
+    return fail("too large");
+  unsigned char head[33] = {};
+  std::ifstream f(path, std::ios::binary);
+  if (!f.read(reinterpret_cast<char*>(head), sizeof head)) return fail("cut short");
+  static const unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  auto be32 = [&](int at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+           (std::uint32_t{head[at + 2]} << 8) | head[at + 3];
+  };
+  if (std::memcmp(head, kStart, sizeof kStart) != 0 ||
+      be32(16) != static_cast<std::uint32_t>(page.width) ||
+      be32(20) != static_cast<std::uint32_t>(page.height))
+    return fail("not a PNG of the page's size");
+  return true;
+}
+
 nlohmann::json WriteSprite(const Sprite& s) {
   return {{"name", s.name},
           {"page", s.texture},
@@ -201,7 +230,7 @@ void Prune(const fs::path& folder, const std::string& key) {
 }  // namespace
 
 bool LoadCache(const fs::path& folder, const std::string& key, int pageSize, int threads,
-               StoredAtlas& out, std::string* why) {
+               StoredAtlas& out, std::string* why, bool pixels) {
   auto fail = [&](const std::string& reason) {
     if (why) *why = reason;
     return false;
@@ -253,6 +282,15 @@ bool LoadCache(const fs::path& folder, const std::string& key, int pageSize, int
     result.problems.push_back(p.get<std::string>());
   }
 
+  if (!pixels) {
+    for (std::size_t i = 0; i < result.pages.size(); ++i) {
+      std::string error;
+      if (!PngHeaderFits(folder / PageName(key, static_cast<int>(i)), result.pages[i], &error))
+        return fail(PageName(key, static_cast<int>(i)) + ": " + error);
+    }
+    out = std::move(result);
+    return true;
+  }
   // The pages, decoded side by side.
   std::vector<std::string> errors(result.pages.size());
   ParallelFor(static_cast<int>(result.pages.size()), threads, [&](int i) {
@@ -267,6 +305,23 @@ bool LoadCache(const fs::path& folder, const std::string& key, int pageSize, int
   for (const std::string& e : errors)
     if (!e.empty()) return fail(e);
   out = std::move(result);
+  return true;
+}
+
+bool LoadCachePage(const fs::path& folder, const std::string& key, int index, int width, int height,
+                   std::uint8_t* dst, int pitch, std::string* why) {
+  if (folder.empty() || !IsKey(key) || index < 0 || index >= kMaxPages || width <= 0 ||
+      height <= 0) {
+    if (why) *why = "no such page";
+    return false;
+  }
+  std::uintmax_t limit = static_cast<std::uintmax_t>(width) * height * 5 + 4096;
+  std::string png, error;
+  if (!ReadAll(folder / PageName(key, index), limit, png, &error) ||
+      !DecodePngInto(png, width, height, dst, pitch, &error)) {
+    if (why) *why = PageName(key, index) + ": " + error;
+    return false;
+  }
   return true;
 }
 
@@ -339,15 +394,19 @@ namespace {
 class FolderStore : public AtlasStore {
  public:
   explicit FolderStore(fs::path folder) : folder_(std::move(folder)) {}
-  bool Load(const std::string& key, int pageSize, int threads, StoredAtlas& out,
+  bool Load(const std::string& key, int pageSize, int threads, bool pixels, StoredAtlas& out,
             std::string* why) override {
-    return LoadCache(folder_, key, pageSize, threads, out, why);
+    return LoadCache(folder_, key, pageSize, threads, out, why, pixels);
   }
   bool Store(const std::string& key, const TextureAtlas& atlas, int threads,
              std::string* why) override {
     return StoreCache(folder_, key, atlas, threads, why);
   }
   std::string Where() const override { return folder_.string(); }
+  bool LoadPage(const std::string& key, int index, int width, int height, std::uint8_t* dst,
+                int pitch, std::string* why) override {
+    return LoadCachePage(folder_, key, index, width, height, dst, pitch, why);
+  }
 
  private:
   fs::path folder_;

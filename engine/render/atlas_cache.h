@@ -17,8 +17,14 @@ std::shared_ptr<AtlasStore> FolderCache(const std::filesystem::path& folder);
 // Reads the entry named `key` from `folder`. False when there is none (an empty reason) or
 // when it fails any check (format, key, page sizes, sprite rectangles within their pages,
 // PNGs), with the reason.
+// Without `pixels`, the pages are only checked to be PNGs of their sizes, not decoded.
 bool LoadCache(const std::filesystem::path& folder, const std::string& key, int pageSize,
-               int threads, StoredAtlas& out, std::string* why = nullptr);
+               int threads, StoredAtlas& out, std::string* why = nullptr, bool pixels = true);
+
+// Decodes page `index` of the entry `key` straight into `dst` (rows `pitch` bytes apart), with
+// the same checks as LoadCache.
+bool LoadCachePage(const std::filesystem::path& folder, const std::string& key, int index,
+                   int width, int height, std::uint8_t* dst, int pitch, std::string* why = nullptr);
 
 // Writes the atlas as the entry `key` (pages first, the index last, each file written aside
 // and renamed into place, so a reader never sees half an entry) and drops all but the few

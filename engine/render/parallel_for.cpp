@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -12,11 +16,24 @@
 
 namespace engine::atlas {
 
-int DefaultThreadCount() {
+int AllowedCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
   unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 2 : static_cast<int>(hw);
+}
+
+int ThreadsForCores(int cores) {
   // The machine is shared with whatever else starts with the game; eight is plenty for ~100
-  // files and leaves the rest of the cores alone.
-  return std::clamp(static_cast<int>(hw == 0 ? 2 : hw), 1, 8);
+  // files and leaves the rest of the cores alone. More threads than cores only adds switches.
+  return std::clamp(cores, 1, 8);
+}
+
+int DefaultThreadCount() {
+  return ThreadsForCores(AllowedCores());
 }
 
 void ParallelFor(int count, int threads, const std::function<void(int)>& task) {

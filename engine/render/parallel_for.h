@@ -5,7 +5,12 @@
 
 namespace engine::atlas {
 
-// Threads for start-up work when the caller leaves it to the machine: a few, never all.
+// The cores this process may run on (its affinity mask, which taskset and containers narrow),
+// at least 1.
+int AllowedCores();
+// Threads for start-up work over `cores` usable cores: a few, never all of a big machine.
+int ThreadsForCores(int cores);
+// Threads for start-up work when the caller leaves it to the machine.
 int DefaultThreadCount();
 
 // Runs task(i) for every i in [0, count) on up to `threads` threads, the calling one among

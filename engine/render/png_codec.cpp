@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/render/pixel_buffer.h"
 
@@ -71,35 +72,9 @@ int Paeth(int a, int b, int c) {
   return pb <= pc ? b : c;
 }
 
-}  // namespace
-
-std::string EncodePng(int width, int height, const std::uint8_t* rgba) {
-  std::string out(reinterpret_cast<const char*>(kSignature), 8);
-  std::string ihdr;
-  PutBe32(ihdr, static_cast<std::uint32_t>(width));
-  PutBe32(ihdr, static_cast<std::uint32_t>(height));
-  ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, deflate, no interlace
-  PutChunk(out, "IHDR", ihdr);
-
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> rows;
-  SizePixelBuffer(rows, (rowBytes + 1) * height);  // each row after its filter byte (0: none)
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&rows[y * (rowBytes + 1) + 1], rgba + y * rowBytes, rowBytes);
-  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(
-      libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
-  std::string z;
-  if (c) {
-    z.resize(libdeflate_zlib_compress_bound(c.get(), rows.size()));
-    z.resize(libdeflate_zlib_compress(c.get(), rows.data(), rows.size(), z.data(), z.size()));
-  }
-  PutChunk(out, "IDAT", z);
-  PutChunk(out, "IEND", {});
-  return out;
-}
-
-bool DecodePng(std::string_view png, int expectedWidth, int expectedHeight,
-               std::vector<std::uint8_t>& rgba, std::string* error) {
+// Checks the chunks and finds the pixel data; `joined` holds it when it came in several chunks.
+bool ReadChunks(std::string_view png, int expectedWidth, int expectedHeight, std::string_view& idat,
+                std::string& joined, std::string* error) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(png.data());
   const std::size_t n = png.size();
   if (n < 8 || std::memcmp(p, kSignature, 8) != 0) return Fail(error, "not a PNG");
@@ -108,8 +83,6 @@ bool DecodePng(std::string_view png, int expectedWidth, int expectedHeight,
     return Fail(error, "no sensible size expected");
   std::size_t at = 8;
   bool haveHeader = false, ended = false;
-  std::string_view idat;
-  std::string joined;  // only when the data comes in several chunks
   int idatChunks = 0;
   while (!ended) {
     if (n - at < 12) return Fail(error, "chunk cut short");
@@ -146,6 +119,74 @@ bool DecodePng(std::string_view png, int expectedWidth, int expectedHeight,
   }
   if (at != n) return Fail(error, "data after the end");
   if (idatChunks == 0) return Fail(error, "no pixel data");
+  return true;
+}
+
+// Undoes a row's filter in place; `prev` is the row above or null.
+bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* src,
+              const std::uint8_t* prev, std::size_t rowBytes) {
+  switch (filter) {
+    case 0:
+      if (row != src) std::memmove(row, src, rowBytes);
+      return true;
+    case 1:
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        row[i] = static_cast<std::uint8_t>(src[i] + (i >= 4 ? row[i - 4] : 0));
+      return true;
+    case 2:
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        row[i] = static_cast<std::uint8_t>(src[i] + (prev ? prev[i] : 0));
+      return true;
+    case 3:
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        int a = i >= 4 ? row[i - 4] : 0, b = prev ? prev[i] : 0;
+        row[i] = static_cast<std::uint8_t>(src[i] + (a + b) / 2);
+      }
+      return true;
+    case 4:
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        int a = i >= 4 ? row[i - 4] : 0, b = prev ? prev[i] : 0;
+        int c = (prev && i >= 4) ? prev[i - 4] : 0;
+        row[i] = static_cast<std::uint8_t>(src[i] + Paeth(a, b, c));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string EncodePng(int width, int height, const std::uint8_t* rgba) {
+  std::string out(reinterpret_cast<const char*>(kSignature), 8);
+  std::string ihdr;
+  PutBe32(ihdr, static_cast<std::uint32_t>(width));
+  PutBe32(ihdr, static_cast<std::uint32_t>(height));
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, deflate, no interlace
+  PutChunk(out, "IHDR", ihdr);
+
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> rows;
+  SizePixelBuffer(rows, (rowBytes + 1) * height);  // each row after its filter byte (0: none)
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&rows[y * (rowBytes + 1) + 1], rgba + y * rowBytes, rowBytes);
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(
+      libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
+  std::string z;
+  if (c) {
+    z.resize(libdeflate_zlib_compress_bound(c.get(), rows.size()));
+    z.resize(libdeflate_zlib_compress(c.get(), rows.data(), rows.size(), z.data(), z.size()));
+  }
+  PutChunk(out, "IDAT", z);
+  PutChunk(out, "IEND", {});
+  return out;
+}
+
+bool DecodePng(std::string_view png, int expectedWidth, int expectedHeight,
+               std::vector<std::uint8_t>& rgba, std::string* error) {
+  std::string_view idat;
+  std::string joined;
+  if (!ReadChunks(png, expectedWidth, expectedHeight, idat, joined, error)) return false;
 
   // Inflated in place: rows with their filter byte, then each row moved down over the filter
   // bytes before it as it is unfiltered (it only ever overwrites bytes already read).
@@ -159,36 +200,50 @@ bool DecodePng(std::string_view png, int expectedWidth, int expectedHeight,
     const std::uint8_t filter = *src++;
     std::uint8_t* row = base + y * rowBytes;
     const std::uint8_t* prev = y > 0 ? row - rowBytes : nullptr;
-    switch (filter) {
-      case 0:
-        std::memmove(row, src, rowBytes);
-        break;
-      case 1:
-        for (std::size_t i = 0; i < rowBytes; ++i)
-          row[i] = static_cast<std::uint8_t>(src[i] + (i >= 4 ? row[i - 4] : 0));
-        break;
-      case 2:
-        for (std::size_t i = 0; i < rowBytes; ++i)
-          row[i] = static_cast<std::uint8_t>(src[i] + (prev ? prev[i] : 0));
-        break;
-      case 3:
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-          int a = i >= 4 ? row[i - 4] : 0, b = prev ? prev[i] : 0;
-          row[i] = static_cast<std::uint8_t>(src[i] + (a + b) / 2);
-        }
-        break;
-      case 4:
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-          int a = i >= 4 ? row[i - 4] : 0, b = prev ? prev[i] : 0;
-          int c = (prev && i >= 4) ? prev[i - 4] : 0;
-          row[i] = static_cast<std::uint8_t>(src[i] + Paeth(a, b, c));
-        }
-        break;
-      default:
-        return Fail(error, "bad row filter");
-    }
+    if (!Unfilter(filter, row, src, prev, rowBytes)) return Fail(error, "bad row filter");
   }
   rgba.resize(rowBytes * h);
+  return true;
+}
+
+bool DecodePngInto(std::string_view png, int expectedWidth, int expectedHeight, std::uint8_t* dst,
+                   int pitch, std::string* error) {
+  std::string_view idat;
+  std::string joined;
+  if (!ReadChunks(png, expectedWidth, expectedHeight, idat, joined, error)) return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(expectedWidth) * 4;
+  if (!dst || pitch < 0 || static_cast<std::size_t>(pitch) < rowBytes)
+    return Fail(error, "no room for the pixels");
+  // libdeflate wants the whole output at once, filter bytes and all, so the stream goes to a
+  // buffer that lives only for this call; the unfiltering pass writes each row in place.
+  // (zlib could inflate row by row into dst, but at well under half the speed.)
+  const std::size_t h = static_cast<std::size_t>(expectedHeight);
+  std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[(rowBytes + 1) * h]);
+  if (!raw) return Fail(error, "out of memory");
+  std::size_t in = 0, written = 0;
+  {
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!d) return Fail(error, "out of memory");
+    switch (libdeflate_zlib_decompress_ex(d.get(), idat.data(), idat.size(), raw.get(),
+                                          (rowBytes + 1) * h, &in, &written)) {
+      case LIBDEFLATE_SUCCESS:
+        break;
+      case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return Fail(error, "more pixels than the size says");
+      default:
+        return Fail(error, "bad zlib stream");
+    }
+  }
+  if (written != (rowBytes + 1) * h) return Fail(error, "fewer pixels than the size says");
+  if (in != idat.size()) return Fail(error, "data after the deflate stream");
+  const std::uint8_t* prev = nullptr;
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* src = raw.get() + y * (rowBytes + 1);
+    std::uint8_t* row = dst + y * static_cast<std::size_t>(pitch);
+    if (!Unfilter(src[0], row, src + 1, prev, rowBytes)) return Fail(error, "bad row filter");
+    prev = row;
+  }
   return true;
 }
 

@@ -18,4 +18,9 @@ std::string EncodePng(int width, int height, const std::uint8_t* rgba);
 bool DecodePng(std::string_view png, int expectedWidth, int expectedHeight,
                std::vector<std::uint8_t>& rgba, std::string* error = nullptr);
 
+// The same checks, with the pixels written straight into `dst` (rows `pitch` bytes apart, e.g.
+// a locked texture) rather than into a buffer the caller keeps. `dst` is unspecified on failure.
+bool DecodePngInto(std::string_view png, int expectedWidth, int expectedHeight, std::uint8_t* dst,
+                   int pitch, std::string* error = nullptr);
+
 }  // namespace engine::atlas

@@ -292,10 +292,46 @@ void RenderSystem::SetVSync(bool on) {
 
 void RenderSystem::UploadAtlas() {
   if (!atlas_ || !renderer_) return;
+  // The software renderer's streaming texture is a plain surface: lock it and the pages are
+  // copied (or decoded from the cache) straight into it. Elsewhere a lock hands out a staging
+  // buffer kept for the texture's life, so pages go through one short-lived buffer instead.
+  const bool direct = software_;
+  std::vector<TextureAtlas::PageTarget> targets(atlas_->PageCount());
+  std::vector<std::vector<std::uint8_t>> staging(direct ? 0 : targets.size());
   for (int i = 0; i < atlas_->PageCount(); ++i) {
     const AtlasPage& p = atlas_->Page(i);
-    TextureId id = CreateTexture(p.width, p.height, p.rgba.data());
-    if (id != i) LogError("Atlas page " + std::to_string(i) + " got texture " + std::to_string(id));
+    SDL_Texture* t = SDL_CreateTexture(
+        renderer_, SDL_PIXELFORMAT_RGBA32,
+        direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (!t) {
+      LogError(std::string("Atlas page ") + std::to_string(i) +
+               " has no texture: " + SDL_GetError());
+      textures_.push_back({});
+      continue;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    textures_.push_back({t, p.width, p.height});
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!direct) {
+      if (!p.rgba.empty()) {
+        SDL_UpdateTexture(t, nullptr, p.rgba.data(), p.width * 4);
+        continue;
+      }
+      staging[i].resize(static_cast<std::size_t>(p.width) * p.height * 4);
+      targets[i] = {staging[i].data(), p.width * 4};
+    } else if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+      targets[i] = {static_cast<std::uint8_t*>(pixels), pitch};
+    }
+  }
+  if (!atlas_->ReadPages(targets)) LogError("Some sprites will not show: their page is lost.");
+  for (int i = 0; i < atlas_->PageCount(); ++i) {
+    if (!targets[i].dst) continue;
+    if (direct)
+      SDL_UnlockTexture(textures_[i].texture);
+    else
+      SDL_UpdateTexture(textures_[i].texture, nullptr, targets[i].dst, targets[i].pitch);
   }
 }
 

@@ -18,6 +18,7 @@ namespace {
 struct SpriteState {
   float quality = 1.f;
   std::optional<fs::path> cacheFolder;
+  bool pixelsFromCache = false;
   std::unique_ptr<TextureAtlas> atlas;
 };
 
@@ -39,6 +40,7 @@ const TextureAtlas& Atlas() {
     o.quality = state.quality;
     o.cache =
         atlas::FolderCache(state.cacheFolder ? *state.cacheFolder : atlas::DefaultCacheFolder());
+    o.pixelsFromStore = state.pixelsFromCache;
     state.atlas = TextureAtlas::Build(o);
   }
   return *state.atlas;
@@ -63,6 +65,14 @@ void SetQuality(float quality) {
 
 void SetCacheFolder(const fs::path& folder) {
   State().cacheFolder = folder;
+}
+
+void SetPixelsFromCache(bool on) {
+  State().pixelsFromCache = on;
+}
+
+void ReleasePixels() {
+  if (auto& atlas = State().atlas) atlas->ReleasePixels();
 }
 
 }  // namespace Sprites

@@ -20,6 +20,13 @@ void SetQuality(float quality);
 // Before the first use in this runtime: where the built atlas is kept between starts (empty for
 // nowhere). Until set, the per-user cache folder (atlas::DefaultCacheFolder()).
 void SetCacheFolder(const std::filesystem::path& folder);
+// Before the first use: a process with one renderer takes the pages straight from the cache
+// into its textures, never holding them itself. Off by default, for processes (tests) that
+// upload the atlas to many renderers.
+void SetPixelsFromCache(bool on);
+// Once the atlas is in the textures: gives back the pages' memory. A renderer made later
+// reads them back from the cache (or rasterises them again).
+void ReleasePixels();
 }  // namespace Sprites
 
 }  // namespace engine

@@ -154,6 +154,7 @@ class AtlasBuilder {
       stats.fromCache = FromCache(key);
       stats.cacheMs = since(t);
       if (stats.fromCache) {
+        atlas_.storeKey_ = key;
         stats.totalMs = since(start);
         return;
       }
@@ -171,6 +172,7 @@ class AtlasBuilder {
       t = Clock::now();
       std::string why;
       stats.cacheWritten = o_.cache->Store(key, atlas_, threads_, &why);
+      if (stats.cacheWritten) atlas_.storeKey_ = key;
       if (!stats.cacheWritten)
         LogInfo("The sprite cache was not written (" + why + "); the art is rasterised again " +
                 "at the next start.");
@@ -286,7 +288,7 @@ class AtlasBuilder {
   bool FromCache(const std::string& key) {
     StoredAtlas cached;
     std::string why;
-    if (!o_.cache->Load(key, o_.pageSize, threads_, cached, &why)) {
+    if (!o_.cache->Load(key, o_.pageSize, threads_, !o_.pixelsFromStore, cached, &why)) {
       if (!why.empty())
         LogInfo("The sprite cache in " + o_.cache->Where() + " was not used (" + why +
                 "); rasterising the art.");
@@ -634,6 +636,93 @@ const Sprite* TextureAtlas::Get(std::string_view name) const {
   bool canvas = std::find(options_.canvasFolders.begin(), options_.canvasFolders.end(), first) !=
                 options_.canvasFolders.end();
   return &Placeholder(canvas);
+}
+
+bool TextureAtlas::ReadPage(int index, std::uint8_t* dst, int pitch) const {
+  if (index < 0 || index >= PageCount()) return false;
+  std::vector<PageTarget> targets(pages_.size());
+  targets[index] = {dst, pitch};
+  return ReadPages(targets);
+}
+
+bool TextureAtlas::ReadPages(const std::vector<PageTarget>& targets) const {
+  if (targets.size() > pages_.size()) return false;
+  const int count = static_cast<int>(targets.size());
+  auto fits = [&](int i) {
+    const PageTarget& t = targets[i];
+    return t.dst && t.pitch >= pages_[i].width * 4;
+  };
+  auto copyRows = [&](int i, const std::vector<std::uint8_t>& rgba) {
+    const std::size_t rowBytes = static_cast<std::size_t>(pages_[i].width) * 4;
+    for (int y = 0; y < pages_[i].height; ++y)
+      std::memcpy(targets[i].dst + static_cast<std::size_t>(y) * targets[i].pitch,
+                  rgba.data() + y * rowBytes, rowBytes);
+  };
+  // Held pages are copied and stored ones decoded side by side; what fails is redone below.
+  std::vector<std::string> failed(targets.size());
+  std::vector<char> done(targets.size(), 0);
+  const int threads = options_.threads > 0 ? options_.threads : atlas::DefaultThreadCount();
+  atlas::ParallelFor(count, threads, [&](int i) {
+    if (!targets[i].dst) return;
+    if (!fits(i)) {
+      failed[i] = "no room";
+      return;
+    }
+    const AtlasPage& page = pages_[i];
+    if (page.rgba.size() == static_cast<std::size_t>(page.width) * page.height * 4) {
+      copyRows(i, page.rgba);
+      done[i] = 1;
+    } else if (!options_.cache || storeKey_.empty()) {
+      failed[i] = "not kept anywhere";
+    } else if (options_.cache->LoadPage(storeKey_, i, page.width, page.height, targets[i].dst,
+                                        targets[i].pitch, &failed[i])) {
+      done[i] = 1;
+    }
+  });
+  std::unique_ptr<TextureAtlas> rebuilt;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    if (!targets[i].dst || done[i]) continue;
+    if (!fits(i)) {
+      ok = false;
+      continue;
+    }
+    LogInfo("Sprite page " + std::to_string(i) + " could not be read back (" + failed[i] +
+            "); rasterising the art again.");
+    if (!rebuilt) {
+      // Same files and settings, so the same layout: only the pixels are wanted.
+      AtlasOptions again = options_;
+      again.cache = nullptr;
+      rebuilt = Build(again);
+    }
+    if (rebuilt->PageCount() != PageCount() || rebuilt->Page(i).width != pages_[i].width ||
+        rebuilt->Page(i).height != pages_[i].height) {
+      LogError("Sprite page " + std::to_string(i) +
+               " is lost: the art changed since the atlas was built.");
+      ok = false;
+      continue;
+    }
+    copyRows(i, rebuilt->Page(i).rgba);
+  }
+  return ok;
+}
+
+std::vector<std::uint8_t> TextureAtlas::PagePixels(int index) const {
+  std::vector<std::uint8_t> out;
+  if (index < 0 || index >= PageCount()) return out;
+  const AtlasPage& page = pages_[index];
+  out.resize(static_cast<std::size_t>(page.width) * page.height * 4);
+  if (!ReadPage(index, out.data(), page.width * 4)) out.clear();
+  return out;
+}
+
+void TextureAtlas::ReleasePixels() {
+  for (AtlasPage& p : pages_) std::vector<std::uint8_t>().swap(p.rgba);
+}
+
+bool TextureAtlas::HoldsPixels() const {
+  return std::any_of(pages_.begin(), pages_.end(),
+                     [](const AtlasPage& p) { return !p.rgba.empty(); });
 }
 
 const Sprite& TextureAtlas::Placeholder(bool canvasUnits) const {

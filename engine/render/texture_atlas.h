@@ -37,9 +37,12 @@ struct AtlasOptions {
   std::vector<std::string> canvasFolders = {"ui", "branding"};
   // Where built atlases are kept between starts; null for nowhere.
   std::shared_ptr<AtlasStore> cache;
-  // Threads for the raster work, the caller's included: 0 picks a few from the machine,
-  // 1 builds on the calling thread alone.
+  // Threads for the raster work, the caller's included: 0 picks a few from the cores the
+  // process may use, 1 builds on the calling thread alone.
   int threads = 0;
+  // With a usable store entry, leave the pages' pixels in the store: ReadPage decodes them
+  // straight into their textures, and a page that fails its checks then is rasterised again.
+  bool pixelsFromStore = false;
 };
 
 // One page: RGBA bytes (non-premultiplied), rows top to bottom. The last page is cut to
@@ -76,14 +79,18 @@ class AtlasStore {
  public:
   virtual ~AtlasStore() = default;
   // False when there is no usable entry, with the reason in `why` (empty when there simply
-  // is none yet).
-  virtual bool Load(const std::string& key, int pageSize, int threads, StoredAtlas& out,
-                    std::string* why) = 0;
+  // is none yet). Without `pixels`, only the pages' sizes are read and their rgba stay empty.
+  virtual bool Load(const std::string& key, int pageSize, int threads, bool pixels,
+                    StoredAtlas& out, std::string* why) = 0;
   // False, with the reason, when the atlas could not be kept.
   virtual bool Store(const std::string& key, const TextureAtlas& atlas, int threads,
                      std::string* why) = 0;
   // Where the entries are, for messages.
   virtual std::string Where() const = 0;
+  // Decodes page `index` of the entry `key` straight into `dst` (rows `pitch` bytes apart).
+  // False, with the reason, when it can't be read or fails a check.
+  virtual bool LoadPage(const std::string& key, int index, int width, int height, std::uint8_t* dst,
+                        int pitch, std::string* why) = 0;
 };
 
 class TextureAtlas {
@@ -103,7 +110,25 @@ class TextureAtlas {
   const Sprite& White() const { return *white_; }
 
   int PageCount() const { return static_cast<int>(pages_.size()); }
+  // A page's size, and its pixels while the atlas holds them (empty after ReleasePixels).
   const AtlasPage& Page(int index) const { return pages_.at(index); }
+  // Copies page `index` into `dst` (rows `pitch` bytes apart): from memory while held, else
+  // read back from the store that holds the entry, else rasterised again. False, with an
+  // error logged, only when none of those works.
+  bool ReadPage(int index, std::uint8_t* dst, int pitch) const;
+  // Where ReadPages puts a page; a null `dst` skips it.
+  struct PageTarget {
+    std::uint8_t* dst = nullptr;
+    int pitch = 0;
+  };
+  // ReadPage for several pages at once (one target per page from the first), decoded side by
+  // side on the atlas's threads. True when every page asked for was written.
+  bool ReadPages(const std::vector<PageTarget>& targets) const;
+  // The page's pixels as RGBA rows (empty when it can't be had).
+  std::vector<std::uint8_t> PagePixels(int index) const;
+  // Gives back the pages' memory once they are in textures; ReadPage still works after.
+  void ReleasePixels();
+  bool HoldsPixels() const;
   const std::map<std::string, Sprite, std::less<>>& All() const { return sprites_; }
   const AtlasOptions& Options() const { return options_; }
   // Files that could not be read, with the reason.
@@ -122,6 +147,7 @@ class TextureAtlas {
   const Sprite* white_ = nullptr;
   std::vector<std::string> problems_;
   AtlasBuildStats stats_;
+  std::string storeKey_;  // the store's entry for these pages, once it holds them
   mutable std::vector<std::string> warned_;
 };
 

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace engine::atlas {
 namespace {
 
@@ -36,6 +40,33 @@ TEST(AtlasParallelTest, ATaskThatThrowsStopsTheRestAndTheErrorReachesTheCaller) 
       EXPECT_EQ(started.load(), 4);
     }
   }
+}
+
+TEST(AtlasParallelTest, ThreadsFollowTheCoresAllowedNotTheMachine) {
+  struct Case {
+    int cores, threads;
+  };
+  for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{8, 8}, Case{64, 8}})
+    EXPECT_EQ(ThreadsForCores(c.cores), c.threads) << c.cores;
+#if defined(__linux__)
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  std::vector<int> cpus;
+  for (int i = 0; i < CPU_SETSIZE; ++i)
+    if (CPU_ISSET(i, &saved)) cpus.push_back(i);
+  EXPECT_EQ(AllowedCores(), static_cast<int>(cpus.size()));
+  // As under `taskset -c a,b`: the mask, not the machine, sets the count.
+  for (std::size_t n : {std::size_t{1}, std::size_t{2}}) {
+    if (cpus.size() < n) continue;
+    cpu_set_t narrow;
+    CPU_ZERO(&narrow);
+    for (std::size_t i = 0; i < n; ++i) CPU_SET(cpus[i], &narrow);
+    ASSERT_EQ(sched_setaffinity(0, sizeof narrow, &narrow), 0);
+    EXPECT_EQ(AllowedCores(), static_cast<int>(n));
+    EXPECT_EQ(DefaultThreadCount(), static_cast<int>(n));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+#endif
 }
 
 }  // namespace

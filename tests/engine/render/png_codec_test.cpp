@@ -73,6 +73,18 @@ TEST(AtlasPngTest, PagesReadBackExactlyAndAreValidPngs) {
     std::string error;
     ASSERT_TRUE(DecodePng(png, size.w, size.h, back, &error)) << error;
     EXPECT_EQ(back, px);
+    // Straight into rows further apart than the picture is wide, as a texture's may be.
+    const int pitch = size.w * 4 + 12;
+    std::vector<std::uint8_t> into(static_cast<std::size_t>(pitch) * size.h, 0xee);
+    ASSERT_TRUE(DecodePngInto(png, size.w, size.h, into.data(), pitch, &error)) << error;
+    for (int y = 0; y < size.h; ++y) {
+      ASSERT_EQ(std::memcmp(&into[static_cast<std::size_t>(y) * pitch],
+                            &px[static_cast<std::size_t>(y) * size.w * 4],
+                            static_cast<std::size_t>(size.w) * 4),
+                0)
+          << "row " << y;
+      EXPECT_EQ(into[static_cast<std::size_t>(y) * pitch + size.w * 4], 0xee) << "row " << y;
+    }
     int w = 0, h = 0;
     EXPECT_EQ(ReadWithLibpng(png, w, h), px) << IMG_GetError();
     EXPECT_EQ(w, size.w);
@@ -87,17 +99,22 @@ TEST(AtlasPngTest, DamagedOrUnexpectedPngsAreRefusedNeverMisread) {
   const int w = 23, h = 17;
   std::vector<std::uint8_t> px = PagePixels(w, h, 7);
   const std::string png = EncodePng(w, h, px.data());
-  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> out, into(px.size());
   for (std::size_t i = 0; i < png.size(); ++i) {
     std::string bad = png;
     bad[i] = static_cast<char>(bad[i] ^ 0x41);
     EXPECT_FALSE(DecodePng(bad, w, h, out)) << "byte " << i << " flipped";
+    EXPECT_FALSE(DecodePngInto(bad, w, h, into.data(), w * 4)) << "byte " << i << " flipped";
   }
-  for (std::size_t n = 0; n < png.size(); ++n)
+  for (std::size_t n = 0; n < png.size(); ++n) {
     EXPECT_FALSE(DecodePng(std::string_view(png).substr(0, n), w, h, out)) << "cut at " << n;
+    EXPECT_FALSE(DecodePngInto(std::string_view(png).substr(0, n), w, h, into.data(), w * 4));
+  }
   EXPECT_FALSE(DecodePng(png + "x", w, h, out));
   for (auto [ew, eh] : {std::pair{w + 1, h}, std::pair{w, h - 1}, std::pair{0, 0}})
     EXPECT_FALSE(DecodePng(png, ew, eh, out)) << ew << "x" << eh;
+  EXPECT_FALSE(DecodePngInto(png, w, h, into.data(), w * 4 - 4))
+      << "rows narrower than the picture";
 
   // A PNG from another writer is either read exactly or refused.
   SDL_Surface* s =

@@ -14,7 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/render/atlas_cache.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 namespace {
@@ -376,6 +380,98 @@ TEST_F(TextureAtlasTest, ASecondBuildReadsTheCacheAndMatchesTheFirst) {
   // The same file problems are reported at every start, cached or not.
   EXPECT_TRUE(Warned("broken.svg"));
   EXPECT_EQ(warnings.size(), first->Problems().size());
+  fs::remove_all(cache);
+}
+
+// What a headless renderer over `atlas` shows of a few of its sprites side by side.
+std::vector<std::uint8_t> Drawn(const TextureAtlas& atlas) {
+  Runtime runtime({.headless = true});
+  RenderSystemOptions ro;
+  ro.atlas = &atlas;
+  ro.width = 320;
+  ro.height = 180;
+  RenderSystem* render = runtime.AddSystem(std::make_unique<RenderSystem>(ro));
+  GameObject* cam = runtime.CreateObject("Camera");
+  cam->transform().SetPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+  int i = 0;
+  for (const auto& [name, sprite] : atlas.All()) {
+    if (i == 6) break;
+    if (name.rfind("world/shape", 0) != 0) continue;
+    GameObject* o = runtime.CreateObject(name);
+    o->transform().SetPosition({-0.6f + 0.25f * i++, 0, 0});
+    o->AddComponent<SpriteRenderer>(&sprite);
+  }
+  render->DrawFrame();
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_TRUE(render->ReadPixels(px, w, h));
+  return px;
+}
+
+TEST_F(TextureAtlasTest, PagesGivenBackOrLeftInTheCacheStillDrawTheSamePixels) {
+  MixedFixture();
+  const fs::path cache = root.string() + "_cache";
+  fs::remove_all(cache);
+  auto reference = BuildWith(4);
+  const std::vector<std::uint8_t> shown = Drawn(*reference);
+  auto lazily = [&] {
+    AtlasOptions o;
+    o.root = root;
+    o.threads = 4;
+    o.cache = atlas::FolderCache(cache);
+    o.pixelsFromStore = true;
+    return TextureAtlas::Build(o);
+  };
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<TextureAtlas>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"released, read back from the cache",
+       [&] {
+         auto a = BuildWith(4, cache);
+         EXPECT_TRUE(a->BuildStats().cacheWritten);
+         a->ReleasePixels();
+         return a;
+       }},
+      {"released with no cache: rasterised again",
+       [&] {
+         auto a = BuildWith(2);
+         a->ReleasePixels();
+         return a;
+       }},
+      {"left in the cache",
+       [&] {
+         BuildWith(4, cache);
+         auto a = lazily();
+         EXPECT_TRUE(a->BuildStats().fromCache);
+         return a;
+       }},
+      {"left in the cache, which is damaged after",
+       [&] {
+         BuildWith(4, cache);
+         auto a = lazily();
+         EXPECT_TRUE(a->BuildStats().fromCache);
+         for (const auto& e : fs::directory_iterator(cache))
+           if (e.path().extension() == ".png") {
+             std::string b = Read(e.path());
+             b[b.size() / 2] ^= 0x20;
+             WriteBytes(e.path(), b);
+           }
+         return a;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache);
+    auto atlas = c.make();
+    EXPECT_FALSE(atlas->HoldsPixels());
+    ASSERT_EQ(atlas->PageCount(), reference->PageCount());
+    for (int p = 0; p < atlas->PageCount(); ++p)
+      EXPECT_TRUE(atlas->PagePixels(p) == reference->Page(p).rgba) << "page " << p;
+    EXPECT_TRUE(Drawn(*atlas) == shown);
+  }
   fs::remove_all(cache);
 }
 

@@ -1,0 +1,69 @@
+// The whole game from launch to the end of its first drawn frame, headless, as a player's
+// start would be: with the sprite cache warm, and cold (a fresh cache folder every launch).
+// Also reports the launched process's peak resident memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+// Runs the game once; false when it could not be run or failed. `peakKb` is its max RSS.
+bool Launch(const fs::path& cache, const fs::path& data, long& peakKb) {
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    setenv("STOKER_ATLAS_CACHE", cache.c_str(), 1);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execl(STOKER_APP_PATH, STOKER_APP_PATH, "--headless", "--frames", "1", "--render-every-frame",
+          "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  peakKb = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Startup(benchmark::State& state, bool warm) {
+  const fs::path base =
+      fs::temp_directory_path() / ("stoker_startup_bench_" + std::to_string(getpid()));
+  const fs::path data = base / "data";
+  fs::create_directories(data);
+  long peak = 0;
+  int run = 0;
+  if (warm && !Launch(base / "cache", data, peak)) state.SkipWithError("the game did not run");
+  for (auto _ : state) {
+    fs::path cache = warm ? base / "cache" : base / ("cold" + std::to_string(run++));
+    if (!Launch(cache, data, peak)) {
+      state.SkipWithError("the game did not run");
+      break;
+    }
+    state.PauseTiming();
+    if (!warm) fs::remove_all(cache);
+    state.ResumeTiming();
+  }
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+  fs::remove_all(base);
+}
+
+void BM_StartupWarmCache(benchmark::State& state) {
+  Startup(state, true);
+}
+void BM_StartupColdCache(benchmark::State& state) {
+  Startup(state, false);
+}
+BENCHMARK(BM_StartupWarmCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_StartupColdCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
