@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/camera.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -17,6 +18,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_system.h"
+#include "game/ui/progress_bar_view.h"
+#include "game/ui/snap_scroll.h"
+#include "game/ui/ui_animator.h"
 
 namespace app {
 
@@ -413,6 +417,159 @@ void BuildTextSamples(GameObject* canvas) {
         kInk.WithAlpha(0.45f));
 }
 
+// --- the screens' building blocks, on a second page behind the title bar's tab ---
+
+// Shows and hides its card over and over, in real time, so each kind can be watched.
+class CycleScreen : public engine::Component {
+ public:
+  void Update() override {
+    auto* a = GetComponent<game::UIAnimator>();
+    if (!a || (wait_ -= engine::Time::UnscaledDeltaTime()) > 0.f) return;
+    shown_ = !shown_;
+    if (shown_)
+      a->DisplayAnimation();
+    else
+      a->HideAnimation();
+    wait_ = shown_ ? 1.4f : 0.5f;
+  }
+
+ private:
+  float wait_ = 0.f;
+  bool shown_ = false;
+};
+
+// Moves a bar through a few amounts, one a second.
+class CycleBar : public engine::Component {
+ public:
+  explicit CycleBar(int offset) : step_(offset) {}
+  void Update() override {
+    auto* bar = GetComponent<game::ProgressBarView>();
+    if (!bar || (wait_ -= engine::Time::DeltaTime()) > 0.f) return;
+    static constexpr int kAmounts[] = {7, 3, 10, 5, 1};
+    bar->UpdateProgressBar(kAmounts[step_++ % 5], 10);
+    wait_ = 1.f;
+  }
+
+ private:
+  int step_;
+  float wait_ = 0.f;
+};
+
+void BuildAnimatorCards(GameObject* page) {
+  GameObject* p = Panel(page, "Screen Animator", 20, 64, 600, 636);
+  const char* names[6] = {"top", "right", "bottom", "left", "grow", "shrink"};
+  for (int i = 0; i < 6; ++i) {
+    float x = 20 + (i % 2) * 284, y = 48 + (i / 2) * 192;
+    RectTransform* slot = Place(p, fmt::format("Slot {}", i), x, y, 276, 184);
+    slot->gameObject()->AddComponent<engine::RectMask>();
+    slot->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(24, 21, 19));
+    RectTransform* screen = Fill(slot->gameObject(), "Screen");
+    RectTransform* card = Fill(screen->gameObject(), "Content", 14);
+    Sliced(card->gameObject(), "ui/button", 30.f, Color::FromBytes(120, 100, 84));
+    LabelIn(card->gameObject(), fmt::format("<b>{}</b>", names[i]), 22, TextAnchor::MiddleCenter,
+            kInk);
+    // Each card comes in and leaves the same way (a slide out the side it came from).
+    auto kind = static_cast<game::UIAnimator::DisplayAnimationType>(i);
+    auto hide = static_cast<game::UIAnimator::HideAnimationType>(i < 4 ? i : 9 - i);
+    screen->gameObject()->AddComponent<game::UIAnimator>(
+        game::UIAnimator::Def{.displayAnimation = kind,
+                              .hideAnimation = hide,
+                              .displayDuration = 0.35f,
+                              .hideDuration = 0.25f});
+    screen->gameObject()->AddComponent<CycleScreen>();
+  }
+}
+
+void BuildBars(GameObject* page) {
+  GameObject* p = Panel(page, "Progress Bars", 660, 64, 600, 250);
+  using Form = game::ProgressBarView::BarTextType;
+  const Form forms[4] = {Form::CurrentPercentage, Form::CurrentPercentageAndTotalPercentage,
+                         Form::CurrentAmount, Form::CurrentAmountAndMaxAmount};
+  for (int i = 0; i < 4; ++i) {
+    RectTransform* frame = Place(p, fmt::format("Bar {}", i), 22, 50 + i * 48, 420, 32);
+    frame->gameObject()->AddComponent<Image>()->SetSprite("ui/health_bar_frame");
+    RectTransform* fill = Fill(frame->gameObject(), "Fill", 4);
+    auto* img = fill->gameObject()->AddComponent<Image>();
+    img->SetSprite("ui/health_bar_fill");
+    img->SetType(Image::Type::Filled);
+    img->SetFillMethod(Image::FillMethod::Horizontal);
+    img->SetFillOrigin(Image::Origin::Left);
+    auto* flash = Fill(frame->gameObject(), "Flash", 4)->gameObject()->AddComponent<Image>();
+    flash->SetColor(Color::White().WithAlpha(0.f));
+    Text* text = Label(p, fmt::format("Bar {} Text", i), 454, 50 + i * 48, 130, 32, "", 18,
+                       TextAnchor::MiddleLeft, kInk);
+    game::ProgressBarView::Def def{.barImage = img,
+                                   .barFillImage = img,
+                                   .barFlashImage = flash,
+                                   .barText = text,
+                                   .barFollowTargetEnabled = false,
+                                   .barTextType = forms[i]};
+    def.barGradient.AddKey(0.f, Color::FromBytes(226, 74, 58));
+    def.barGradient.AddKey(0.5f, Color::FromBytes(236, 160, 56));
+    def.barGradient.AddKey(1.f, Color::FromBytes(92, 200, 96));
+    frame->gameObject()->AddComponent<game::ProgressBarView>(def)->SetupProgressBar(5, 10);
+    frame->gameObject()->AddComponent<CycleBar>(i);
+  }
+}
+
+void BuildPages(GameObject* page) {
+  GameObject* p = Panel(page, "Snap Scroll", 660, 330, 600, 370);
+  RectTransform* view = Place(p, "Pages", 80, 50, 440, 260);
+  view->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(24, 21, 19));
+  view->gameObject()->AddComponent<engine::RectMask>();
+  auto* scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
+  scroll->vertical = false;
+  RectTransform* content =
+      view->gameObject()->CreateChild("Content")->AddComponent<RectTransform>();
+  content->SetAnchors({0.5f, 0.f}, {0.5f, 1.f});
+  content->SetSizeDelta({0, 0});
+  scroll->SetContent(content);
+  for (int i = 0; i < 4; ++i) {
+    RectTransform* pg = content->gameObject()
+                            ->CreateChild(fmt::format("Page {}", i + 1))
+                            ->AddComponent<RectTransform>();
+    pg->SetAnchors({0.5f, 0.f}, {0.5f, 1.f});
+    pg->SetSizeDelta({440, 0});
+    RectTransform* card = Fill(pg->gameObject(), "Card", 16);
+    Sliced(card->gameObject(), "ui/panel", 40.f, Color::FromBytes(150, 130, 110));
+    LabelIn(card->gameObject(),
+            fmt::format("<b>Page {}</b>\n<size=16>swipe or use the arrows</size>", i + 1), 30,
+            TextAnchor::MiddleCenter, kInk);
+  }
+  auto arrow = [&](const char* name, float x, const char* glyph, Text*& label) {
+    engine::Button* b = MakeButton(p, name, x, 150, 56, 56, "");
+    label = b->GetComponentInChildren<Text>();
+    label->SetText(glyph);
+    label->SetFontSize(26);
+    return b;
+  };
+  Text *prevLabel, *nextLabel;
+  engine::Button* prev = arrow("Previous Page", 14, "\xE2\x97\x80", prevLabel);
+  engine::Button* next = arrow("Next Page", 530, "\xE2\x96\xB6", nextLabel);
+  auto* snap = view->gameObject()->AddComponent<game::UIScrollRectSnapScroll>(
+      game::UIScrollRectSnapScroll::Def{.startPage = 1,
+                                        .previousPageButton = prev,
+                                        .nextPageButton = next,
+                                        .childType = game::UIScrollRectSnapScroll::ChildType::Text,
+                                        .previousPageButtonChildText = prevLabel,
+                                        .nextPageButtonChildText = nextLabel});
+  prev->onClick.AddListener([snap] { snap->PreviousPage(); });
+  next->onClick.AddListener([snap] { snap->NextPage(); });
+  snap->SetPageNoAnimation(1);
+}
+
+GameObject* BuildScreenParts(GameObject* canvas) {
+  RectTransform* page = Place(canvas, "Screen Parts", 0, 52, 1280, 668);
+  page->gameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(43, 37, 34));
+  // Cards, bars and pages hang off the page, whose top sits under the title bar.
+  GameObject* inner = Place(page->gameObject(), "Inner", 0, -52, 1280, 720)->gameObject();
+  BuildAnimatorCards(inner);
+  BuildBars(inner);
+  BuildPages(inner);
+  page->gameObject()->SetActive(false);
+  return page->gameObject();
+}
+
 }  // namespace
 
 void RegisterGalleryScene(engine::Runtime& runtime) {
@@ -440,6 +597,11 @@ void RegisterGalleryScene(engine::Runtime& runtime) {
     BuildImages(canvasObject);
     BuildAlignment(canvasObject);
     BuildTextSamples(canvasObject);
+
+    GameObject* parts = BuildScreenParts(canvasObject);
+    engine::Button* tab =
+        MakeButton(bar->gameObject(), "Screen Parts Tab", 290, 6, 160, 40, "SCREEN PARTS");
+    tab->onClick.AddListener([parts] { parts->SetActive(!parts->ActiveSelf()); });
   });
   runtime.RegisterScene(kGallerySceneName, std::move(def));
 }
