@@ -43,7 +43,8 @@ class AudioStream {
   void Restart(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const VorbisInfo& info,
                const std::string& name);
   void Resync(std::int64_t frame);
-  // Decodes until the ring is full, wrapping to the loop start at the end when `loop`.
+  // Decodes until the ring is full, wrapping to the loop start at the end when `loop`. A change
+  // of `loop` is heard after what the ring already holds.
   void Feed(bool loop);
 
   // Mixer side. Frame(k) is the k-th stereo frame ahead (k < Available()).
