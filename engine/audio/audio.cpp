@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <type_traits>
 
 #include "engine/core/log.h"
@@ -24,6 +26,35 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
   clip->name_ = std::move(name);
   clip->samples_ = std::move(stereo);
   if (clip->samples_.size() % 2) clip->samples_.push_back(0.f);
+  clip->frames_ = clip->samples_.size() / 2;
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromVorbis(std::string name, std::vector<std::uint8_t> bytes,
+                                                 std::string& error) {
+  VorbisInfo info;
+  if (!ProbeVorbis(bytes, kRate, info, error)) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  clip->frames_ = static_cast<std::size_t>(info.frames);
+  clip->vorbis_ = info;
+  clip->compressed_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadVorbis(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes;
+  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file && !file.eof()) {
+    LogWarning("Audio clip '" + path + "' could not be read.");
+    return nullptr;
+  }
+  std::string error;
+  auto slash = path.find_last_of('/');
+  auto clip = FromVorbis(slash == std::string::npos ? path : path.substr(slash + 1),
+                         std::move(bytes), error);
+  if (!clip) LogWarning("Audio clip '" + path + "' " + error + ".");
   return clip;
 }
 
@@ -117,7 +148,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
   // A disabled source falls silent, as players expect.
   Stop();
-  for (auto& v : oneShots_) v = {};
+  for (auto& v : oneShots_) v.playing = false;
 }
 
 void AudioSource::OnDestroy() {
@@ -125,12 +156,18 @@ void AudioSource::OnDestroy() {
   registered_ = false;
 }
 
+void AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& c, float scale) {
+  v.clip = c;
+  v.position = 0.0;
+  v.scale = scale;
+  v.playing = true;
+  if (!c->Streamed()) return;
+  if (!v.stream) v.stream = std::make_unique<AudioStream>();
+  v.stream->Restart(c->compressed_, c->vorbis_, c->Name());
+}
+
 void AudioSource::Play() {
-  if (!clip) return;
-  main_.clip = clip;
-  main_.position = 0.0;
-  main_.scale = 1.f;
-  main_.playing = true;
+  if (clip) Start(main_, clip, 1.f);
 }
 
 void AudioSource::Stop() {
@@ -148,10 +185,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     }
     if (v.position > slot->position) slot = &v;
   }
-  slot->clip = oneShot;
-  slot->position = 0.0;
-  slot->scale = volumeScale;
-  slot->playing = true;
+  Start(*slot, oneShot, volumeScale);
 }
 
 bool AudioSource::IsPlaying() const {
@@ -162,7 +196,11 @@ bool AudioSource::IsPlaying() const {
 }
 
 float AudioSource::Time() const {
-  return main_.playing ? static_cast<float>(main_.position / AudioClip::kRate) : 0.f;
+  if (!main_.playing) return 0.f;
+  const double frames = main_.stream && main_.clip->Streamed()
+                            ? static_cast<double>(main_.stream->Position()) + main_.position
+                            : main_.position;
+  return static_cast<float>(frames / AudioClip::kRate);
 }
 
 // --- system --------------------------------------------------------------------------------
@@ -201,7 +239,8 @@ AudioSystem::~AudioSystem() {
 
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(const std::string& path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-  auto clip = AudioClip::LoadWav(path);
+  const bool vorbis = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+  auto clip = vorbis ? AudioClip::LoadVorbis(path) : AudioClip::LoadWav(path);
   if (clip) clips_[path] = clip;
   return clip;
 }
@@ -215,16 +254,53 @@ std::size_t AudioSystem::ActiveVoices() const {
   return n;
 }
 
+void AudioSystem::Feed() {
+  for (AudioSource* s : sources_) {
+    if (!s->IsActiveAndEnabled()) continue;
+    auto feed = [](AudioSource::Voice& v, bool loop) {
+      if (v.playing && v.clip && v.clip->Streamed()) v.stream->Feed(loop);
+    };
+    feed(s->main_, s->loop);
+    for (auto& v : s->oneShots_) feed(v, false);
+  }
+}
+
 void AudioSystem::Mix(float* out, int frames) {
   std::fill(out, out + frames * 2, 0.f);
+  bool starved = false;
   for (AudioSource* s : sources_) {
     if (!s->IsActiveAndEnabled()) continue;
     float group = s->outputAudioMixerGroup ? s->outputAudioMixerGroup->Gain() : 1.f;
     if (master_ && s->outputAudioMixerGroup != master_) group *= master_->Gain();
     const double step = std::max(0.01f, s->pitch);
+    // A stream's position is the fraction between the ring's first two frames.
+    auto runStream = [&](AudioSource::Voice& v, float gain) {
+      AudioStream& st = *v.stream;
+      for (int i = 0; i < frames; ++i) {
+        const std::size_t avail = st.Available();
+        if (avail == 0 || (avail == 1 && !st.Finished())) {
+          starved = starved || !st.Finished();
+          break;
+        }
+        const float* a = st.Frame(0);
+        const float* b = avail > 1 ? st.Frame(1) : a;
+        const float t = static_cast<float>(v.position);
+        out[i * 2] += gain * (a[0] + (b[0] - a[0]) * t);
+        out[i * 2 + 1] += gain * (a[1] + (b[1] - a[1]) * t);
+        v.position += step;
+        const auto whole = static_cast<std::size_t>(v.position);
+        v.position -= static_cast<double>(whole);
+        st.Pop(whole);
+      }
+      if (st.Finished() && st.Available() == 0) v.playing = false;
+    };
     auto run = [&](AudioSource::Voice& v, bool loop) {
       if (!v.playing || !v.clip) return;
       const float gain = s->volume * v.scale * group;
+      if (v.clip->Streamed()) {
+        runStream(v, gain);
+        return;
+      }
       const float* data = v.clip->Data();
       const std::size_t n = v.clip->Frames();
       if (n == 0) {
@@ -252,6 +328,7 @@ void AudioSystem::Mix(float* out, int frames) {
     run(s->main_, s->loop);
     for (auto& v : s->oneShots_) run(v, false);
   }
+  underruns_ += starved;
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
@@ -262,7 +339,23 @@ void AudioSystem::Advance(int frames) {
     const double step = std::max(0.01f, s->pitch) * frames;
     auto run = [&](AudioSource::Voice& v, bool loop) {
       if (!v.playing || !v.clip) return;
-      double n = static_cast<double>(v.clip->Frames());
+      const double n = static_cast<double>(v.clip->Frames());
+      if (v.clip->Streamed()) {
+        // Track the clip position arithmetically; the stream seeks there if it is ever mixed.
+        const double start = static_cast<double>(v.clip->LoopStart());
+        double at = static_cast<double>(v.stream->Position()) + v.position + step;
+        if (at >= n) {
+          if (!loop || n <= start) {
+            v.playing = false;
+            return;
+          }
+          at = start + std::fmod(at - start, n - start);
+        }
+        const double whole = std::floor(at);
+        v.stream->Resync(static_cast<std::int64_t>(whole));
+        v.position = at - whole;
+        return;
+      }
       v.position += step;
       if (v.position >= n) {
         if (loop && n > 0)
@@ -290,6 +383,7 @@ void AudioSystem::Update() {
   int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * 2));
   int need = std::min(target - queued, static_cast<int>(buffer_.size() / 2));
   if (need <= 0) return;
+  Feed();
   Mix(buffer_.data(), need);
   SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(need * 2 * sizeof(float)));
 }

@@ -2,9 +2,11 @@
 // Audio: clips, sources and a mixer with groups whose loudness is driven by exposed
 // parameters in decibels (gain = 10^(dB/20); -80 dB and below is silence).
 // Mixing happens on the main thread, once per frame, into SDL's audio queue — nothing runs
-// on the audio thread, so there are no locks. With no audio device (headless, no sound
-// card) a silent virtual device advances the voices by real time, so clip ends and music
-// playlists behave exactly as with sound.
+// on the audio thread, so there are no locks. Short clips are held as floats; music (.ogg) is
+// held compressed and streamed: each frame the system first tops up every playing stream's
+// ring (decoding a chunk at a time), then mixes, reading the rings only. With no audio device
+// (headless, no sound card) a silent virtual device advances the voices by real time without
+// decoding anything, so clip ends and music playlists behave exactly as with sound.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,26 +15,40 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio_stream.h"
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
 
-// Interleaved stereo float samples at the mixer's rate.
+// Interleaved stereo float samples at the mixer's rate, or an Ogg Vorbis file kept compressed
+// and decoded only as it plays (Streamed(); Data() is then null).
 class AudioClip {
  public:
   static constexpr int kRate = 44100;
   static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
+  // A missing or unplayable file logs a warning and gives null.
+  static std::shared_ptr<AudioClip> LoadVorbis(const std::string& path);
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> stereo);
+  static std::shared_ptr<AudioClip> FromVorbis(std::string name, std::vector<std::uint8_t> bytes,
+                                               std::string& error);
 
   const std::string& Name() const { return name_; }
-  std::size_t Frames() const { return samples_.size() / 2; }
+  std::size_t Frames() const { return frames_; }
   float Length() const { return static_cast<float>(Frames()) / kRate; }
-  const float* Data() const { return samples_.data(); }
+  const float* Data() const { return samples_.empty() ? nullptr : samples_.data(); }
+  bool Streamed() const { return compressed_ != nullptr; }
+  // Where a looping clip goes on from after its last frame.
+  std::size_t LoopStart() const { return static_cast<std::size_t>(vorbis_.loopStart); }
 
  private:
+  friend class AudioSource;
+  friend class AudioSystem;
   std::string name_;
   std::vector<float> samples_;
+  std::size_t frames_ = 0;
+  std::shared_ptr<const std::vector<std::uint8_t>> compressed_;
+  VorbisInfo vorbis_;
 };
 
 struct AudioMixerGroup {
@@ -80,10 +96,13 @@ class AudioSource : public Component {
   friend class AudioSystem;
   struct Voice {
     std::shared_ptr<AudioClip> clip;
-    double position = 0.0;  // frames
+    double position = 0.0;  // frames; for a stream, the fraction between its ring's frames
     float scale = 1.f;
     bool playing = false;
+    // Made on the first streamed play and kept, so replaying a track allocates nothing.
+    std::unique_ptr<AudioStream> stream;
   };
+  static void Start(Voice& v, const std::shared_ptr<AudioClip>& c, float scale);
   static constexpr int kOneShots = 8;
   Voice main_;
   std::array<Voice, kOneShots> oneShots_;
@@ -100,13 +119,19 @@ class AudioSystem final : public System {
 
   AudioMixer& Mixer() { return mixer_; }
   bool HasDevice() const { return device_ != 0; }
-  // Cached by path; a missing or bad file logs a warning and gives null.
+  // Cached by path; ".ogg" files stream, anything else is read whole as WAV. A missing or bad
+  // file logs a warning and gives null.
   std::shared_ptr<AudioClip> LoadClip(const std::string& path);
   std::size_t ActiveVoices() const;
 
-  // Mixes `frames` frames of every playing voice into out (stereo, interleaved). Exposed
-  // for the benchmark; the frame loop calls it with what the device needs.
+  // Tops up the ring of every playing stream. The frame loop calls it before Mix.
+  void Feed();
+  // Mixes `frames` frames of every playing voice into out (stereo, interleaved), reading
+  // streams from their rings only. Exposed for tests and the benchmark; the frame loop calls it
+  // with what the device needs.
   void Mix(float* out, int frames);
+  // Mixes in which a stream ran dry before its end (each is heard as a gap of silence).
+  std::size_t Underruns() const { return underruns_; }
 
   static AudioSystem* Get();
 
@@ -120,6 +145,7 @@ class AudioSystem final : public System {
   std::vector<AudioSource*> sources_;
   std::vector<float> buffer_;
   double pending_ = 0.0;  // fractional frames owed to the virtual device
+  std::size_t underruns_ = 0;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
 };
 

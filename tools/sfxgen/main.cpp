@@ -1,11 +1,14 @@
-// stoker_sfxgen OUTDIR: renders every sound effect and music track into OUTDIR as WAV files,
-// checking each one's levels first. A sound that fails its checks fails the build.
+// stoker_sfxgen OUTDIR: renders every sound effect into OUTDIR as WAV and every music track as
+// Ogg Vorbis, checking each one's levels first (music again after decoding, since that is what
+// the game plays). A sound that fails its checks fails the build.
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "ogg.h"
 #include "sounds.h"
 #include "wav.h"
 
@@ -67,9 +70,40 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
+    const std::string path = (outDir / recipe.fileName).string();
     std::string error;
-    if (!sfxgen::WriteWav((outDir / recipe.fileName).string(), sound, error)) {
-      std::fprintf(stderr, "stoker_sfxgen: %s\n", error.c_str());
+    if (!recipe.loops) {
+      if (!sfxgen::WriteWav(path, sound, error)) {
+        std::fprintf(stderr, "stoker_sfxgen: %s\n", error.c_str());
+        ++failures;
+      }
+      continue;
+    }
+    const std::vector<std::uint8_t> bytes = sfxgen::EncodeMusic(sound, recipe.fileName, error);
+    sfxgen::Sound decoded;
+    if (bytes.empty() || !sfxgen::DecodeOggVorbis(bytes, decoded, error)) {
+      std::fprintf(stderr, "stoker_sfxgen: %s: %s\n", recipe.fileName, error.c_str());
+      ++failures;
+      continue;
+    }
+    const sfxgen::Levels heard = sfxgen::Measure(decoded);
+    std::string codecProblems;
+    if (decoded.samples.size() != sound.samples.size()) codecProblems += " length changed;";
+    // The codec's ripple may lift a peak a little; it must not reach the clipping point.
+    if (heard.peak >= 1.0f) codecProblems += " clips after encoding;";
+    if (heard.seamStep > 2.0f * heard.medianStep + 0.02f) codecProblems += " seam clicks;";
+    std::printf("%-22s %6zu kB peak %6.2f dBFS seam %.5f%s\n", "  encoded", bytes.size() / 1000,
+                Decibels(heard.peak), heard.seamStep,
+                codecProblems.empty() ? "" : (" FAILED:" + codecProblems).c_str());
+    if (!codecProblems.empty()) {
+      ++failures;
+      continue;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+      std::fprintf(stderr, "stoker_sfxgen: cannot write %s\n", path.c_str());
       ++failures;
     }
   }

@@ -13,8 +13,8 @@ std::span<const Recipe> Recipes() {
       {"hit_train.wav", HitTrain, false},
       {"hit_enemy.wav", HitEnemy, false},
       {"whoosh.wav", Whoosh, false},
-      {"music_1.wav", [] { return Music1(); }, true},
-      {"music_2.wav", [] { return Music2(); }, true},
+      {"music_1.ogg", [] { return Music1(); }, true},
+      {"music_2.ogg", [] { return Music2(); }, true},
   };
   return kRecipes;
 }

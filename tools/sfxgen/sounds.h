@@ -10,7 +10,7 @@ namespace sfxgen {
 struct Recipe {
   const char* fileName;
   Sound (*render)();
-  bool loops;  // music: the last frame must run straight on into the first
+  bool loops;  // music: the last frame runs straight on into the first; written as Ogg Vorbis
 };
 
 // Every file the generator writes, in a fixed order.

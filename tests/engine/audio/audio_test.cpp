@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "tools/sfxgen/ogg.h"
 
 using namespace engine;
 
@@ -79,6 +87,201 @@ TEST_F(AudioTest, ClipsEndOnTheSilentDeviceByRealTimeEvenWhenPaused) {
   looped->Play();
   rt.RunSeconds(0.15);  // double speed: a 0.2 s clip lasts 0.1 s
   EXPECT_FALSE(looped->IsPlaying());
+}
+
+// --- streamed music ---------------------------------------------------------------------------
+
+// Two unrelated tones with a slow swell, so any frame out of place shows.
+sfxgen::Sound Fixture(int channels, std::size_t frames) {
+  sfxgen::Sound sound;
+  sound.channels = channels;
+  for (std::size_t f = 0; f < frames; ++f) {
+    const double swell = 0.3 + 0.2 * static_cast<double>(f) / static_cast<double>(frames);
+    for (int c = 0; c < channels; ++c)
+      sound.samples.push_back(static_cast<float>(
+          swell * std::sin(2.0 * M_PI * (261.0 + 97.0 * c) * static_cast<double>(f) / 44100.0)));
+  }
+  return sound;
+}
+
+struct Encoded {
+  std::vector<std::uint8_t> bytes;
+  std::vector<float> stereo;  // every frame, decoded in one pass and made stereo
+};
+
+Encoded Encode(int channels, std::size_t frames, std::size_t loopStart) {
+  Encoded e;
+  std::string error;
+  sfxgen::VorbisTags tags;
+  tags.comments.push_back({"LOOPSTART", std::to_string(loopStart)});
+  e.bytes = sfxgen::EncodeOggVorbis(Fixture(channels, frames), 0.3f, tags, 1, error);
+  sfxgen::Sound decoded;
+  EXPECT_TRUE(sfxgen::DecodeOggVorbis(e.bytes, decoded, error)) << error;
+  for (std::size_t f = 0; f < decoded.Frames(); ++f) {
+    e.stereo.push_back(decoded.samples[f * channels]);
+    e.stereo.push_back(decoded.samples[f * channels + channels - 1]);
+  }
+  return e;
+}
+
+class StreamTest : public AudioTest {
+ protected:
+  std::shared_ptr<AudioClip> Clip(const Encoded& e) {
+    std::string error;
+    auto clip = AudioClip::FromVorbis("fixture.ogg", e.bytes, error);
+    EXPECT_TRUE(clip) << error;
+    return clip;
+  }
+  // Feeds and mixes `frames` frames in uneven pieces, as a run of frames of the game would.
+  std::vector<float> Play(std::size_t frames) {
+    static constexpr int kPieces[] = {735, 4096, 17, 1500, 2048, 1};
+    std::vector<float> out(frames * 2);
+    for (std::size_t at = 0, k = 0; at < frames; ++k) {
+      const int n = static_cast<int>(std::min<std::size_t>(kPieces[k % 6], frames - at));
+      audio->Feed();
+      audio->Mix(out.data() + at * 2, n);
+      at += static_cast<std::size_t>(n);
+    }
+    return out;
+  }
+};
+
+// The streamed loop must be the decoded file played through and then, from the loop start to
+// the end, over and over: nothing dropped, doubled or shifted where the ring or the file wraps.
+TEST_F(StreamTest, LoopWrapsToItsStartExactlyAsALinearDecodeWrappedByHand) {
+  struct Case {
+    int channels;
+    std::size_t frames, loopStart;
+  };
+  for (const Case c : {Case{2, 30000, 0}, Case{2, 30000, 11025}, Case{1, 20000, 7}}) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, loop from " << c.loopStart);
+    const Encoded e = Encode(c.channels, c.frames, c.loopStart);
+    ASSERT_EQ(e.stereo.size(), c.frames * 2);
+    AudioSource* s = Source();
+    s->clip = Clip(e);
+    ASSERT_TRUE(s->clip && s->clip->Streamed());
+    EXPECT_EQ(s->clip->Frames(), c.frames);
+    s->loop = true;
+    s->Play();
+    const std::size_t total = c.frames + 3 * (c.frames - c.loopStart) + 100;
+    const std::vector<float> heard = Play(total);
+    std::size_t mismatches = 0, first = total;
+    for (std::size_t f = 0; f < total; ++f) {
+      const std::size_t src =
+          f < c.frames ? f : c.loopStart + (f - c.frames) % (c.frames - c.loopStart);
+      for (int ch = 0; ch < 2; ++ch)
+        if (heard[f * 2 + ch] != e.stereo[src * 2 + ch]) {
+          ++mismatches;
+          first = std::min(first, f);
+        }
+    }
+    EXPECT_EQ(mismatches, 0u) << "first at frame " << first;
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_NEAR(s->Time() * AudioClip::kRate,
+                static_cast<float>(c.loopStart + (total - c.frames) % (c.frames - c.loopStart)),
+                1.f);
+    EXPECT_EQ(audio->Underruns(), 0u);
+    s->Stop();
+  }
+}
+
+TEST_F(StreamTest, ANonLoopingStreamPlaysEveryFrameOnceThenStops) {
+  const Encoded e = Encode(2, 20000, 0);
+  AudioSource* s = Source();
+  s->clip = Clip(e);
+  s->Play();
+  const std::vector<float> heard = Play(26000);
+  EXPECT_TRUE(std::equal(e.stereo.begin(), e.stereo.end(), heard.begin()));
+  EXPECT_TRUE(std::all_of(heard.begin() + 40000, heard.end(), [](float v) { return v == 0.f; }));
+  EXPECT_FALSE(s->IsPlaying());
+  EXPECT_EQ(audio->Underruns(), 0u);
+
+  // Played again, it starts from the top.
+  s->Play();
+  const std::vector<float> again = Play(1000);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), e.stereo.begin()));
+}
+
+// The ring is only read while mixing: with nothing decoded yet the mix is silent and counted, and
+// no sound is skipped — the stream goes on from where it was once it is fed.
+TEST_F(StreamTest, AStarvedMixIsSilentAndCountedAndLosesNothing) {
+  const Encoded e = Encode(2, 20000, 0);
+  AudioSource* s = Source();
+  s->clip = Clip(e);
+  s->Play();
+  std::vector<float> out(512 * 2, 1.f);
+  audio->Mix(out.data(), 512);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.f; }));
+  EXPECT_EQ(audio->Underruns(), 1u);
+  EXPECT_TRUE(s->IsPlaying());
+  const std::vector<float> heard = Play(2000);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.end(), e.stereo.begin()));
+  EXPECT_EQ(audio->Underruns(), 1u);
+}
+
+// Headless, the silent device moves music along by the clock and decodes nothing; should it ever
+// be mixed, it carries on from the frame the clock reached.
+TEST_F(StreamTest, TheSilentDeviceMovesAStreamWithoutDecodingAndMixingPicksItUp) {
+  const Encoded e = Encode(2, 30000, 11025);
+  AudioSource* s = Source();
+  s->clip = Clip(e);
+  s->loop = true;
+  s->Play();
+  rt.RunSeconds(1.0);  // 44100 frames: through the end once and round from the loop start
+  ASSERT_TRUE(s->IsPlaying());
+  const auto at = static_cast<std::size_t>(std::lround(s->Time() * AudioClip::kRate));
+  EXPECT_GE(at, 11025u);
+  EXPECT_LT(at, 30000u);
+  const std::vector<float> heard = Play(1000);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.end(), e.stereo.begin() + at * 2));
+
+  s->loop = false;
+  rt.RunSeconds(1.0);
+  EXPECT_FALSE(s->IsPlaying());
+}
+
+// A broken music file is a warning and silence; the game goes on.
+TEST_F(StreamTest, MissingOrDamagedMusicWarnsAndPlaysSilence) {
+  std::vector<std::string> warnings;
+  const int listener = AddLogListener([&](const LogEntry& entry) {
+    if (entry.level == LogLevel::Warning) warnings.emplace_back(entry.message);
+  });
+  SetLogEchoEnabled(false);
+  const auto dir = std::filesystem::temp_directory_path() / "stoker_audio_stream_test";
+  std::filesystem::create_directories(dir);
+  const Encoded e = Encode(2, 20000, 0);
+  auto write = [&](const char* name, std::vector<std::uint8_t> bytes) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    return (dir / name).string();
+  };
+  std::vector<std::uint8_t> garbage(5000, 0x5A);
+  std::vector<std::uint8_t> headerOnly(e.bytes.begin(), e.bytes.begin() + 200);
+
+  for (const std::string& path : {(dir / "missing.ogg").string(), write("garbage.ogg", garbage),
+                                  write("cut.ogg", headerOnly)}) {
+    SCOPED_TRACE(path);
+    warnings.clear();
+    EXPECT_EQ(audio->LoadClip(path), nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+  }
+
+  // Sound pages spoiled in the middle: the decoder skips them, the track still ends, and nothing
+  // wild comes out.
+  std::vector<std::uint8_t> spoiled = Encode(2, 200000, 0).bytes;
+  for (std::size_t i = spoiled.size() / 2; i < spoiled.size() * 6 / 10; ++i) spoiled[i] ^= 0xA5;
+  AudioSource* s = Source();
+  s->clip = audio->LoadClip(write("spoiled.ogg", spoiled));
+  ASSERT_TRUE(s->clip);
+  s->Play();
+  const std::vector<float> heard = Play(200000);
+  EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](float v) { return std::isfinite(v); }));
+  EXPECT_FALSE(s->IsPlaying());
+
+  RemoveLogListener(listener);
+  SetLogEchoEnabled(true);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

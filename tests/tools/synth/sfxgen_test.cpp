@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sfxgen/ogg.h"
 #include "tools/sfxgen/sounds.h"
 #include "tools/sfxgen/synth.h"
 #include "tools/sfxgen/wav.h"
@@ -167,6 +168,53 @@ TEST(SfxgenSynth, PulseHasNoOffsetAtAnyDuty) {
   }
 }
 
+Sound Sines(int channels, std::size_t frames) {
+  Sound sound;
+  sound.channels = channels;
+  for (std::size_t f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c)
+      sound.samples.push_back(
+          static_cast<float>(0.5 * std::sin(kTwoPi * (330.0 + 110.0 * c) * f / kSampleRate)));
+  return sound;
+}
+
+// Vorbis pads to whole blocks inside; the stream's end marker must trim it back exactly, or a
+// loop would gain a gap of silence on every turn.
+TEST(SfxgenOgg, DecodesToTheSameLengthAndEncodesTheSameEveryTime) {
+  struct Case {
+    int channels;
+    std::size_t frames;
+  };
+  for (const Case c : {Case{1, 1}, Case{1, 3001}, Case{2, 777}, Case{2, 44100}}) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames");
+    const Sound sound = Sines(c.channels, c.frames);
+    std::string error;
+    const std::vector<std::uint8_t> bytes = EncodeOggVorbis(sound, 0.3f, {}, 7, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    EXPECT_EQ(EncodeOggVorbis(sound, 0.3f, {}, 7, error), bytes);
+    Sound decoded;
+    ASSERT_TRUE(DecodeOggVorbis(bytes, decoded, error)) << error;
+    EXPECT_EQ(decoded.channels, c.channels);
+    ASSERT_EQ(decoded.samples.size(), sound.samples.size());
+    if (c.frames < kSampleRate / 2) continue;
+    double worst = 0.0;  // well inside the signal, away from the codec's start-up
+    for (std::size_t i = 4096; i + 4096 < sound.samples.size(); ++i)
+      worst =
+          std::max(worst, static_cast<double>(std::fabs(decoded.samples[i] - sound.samples[i])));
+    EXPECT_LT(worst, 0.05);
+  }
+}
+
+TEST(SfxgenOgg, RefusesWhatItCannotEncodeOrDecode) {
+  std::string error;
+  EXPECT_TRUE(EncodeOggVorbis(Sines(3, 100), 0.3f, {}, 1, error).empty());
+  EXPECT_FALSE(error.empty());
+  Sound decoded;
+  error.clear();
+  EXPECT_FALSE(DecodeOggVorbis(EncodeWav(Sines(2, 100)), decoded, error));
+  EXPECT_FALSE(error.empty());
+}
+
 class SfxgenRecipes : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -222,7 +270,10 @@ TEST_F(SfxgenRecipes, MusicIsStereoInTheAgreedLengthAndSize) {
     const double seconds = static_cast<double>(sound.Frames()) / kSampleRate;
     EXPECT_GE(seconds, 16.0);
     EXPECT_LE(seconds, 32.0);
-    EXPECT_LT(EncodeWav(sound).size(), 6u * 1000 * 1000);
+    std::string error;
+    const std::vector<std::uint8_t> ogg = EncodeMusic(sound, recipe.fileName, error);
+    EXPECT_GT(ogg.size(), 0u) << error;
+    EXPECT_LT(ogg.size(), 450u * 1000);  // both tracks well under a megabyte
     const Levels levels = Measure(sound);
     EXPECT_TRUE(levels.finite);
     EXPECT_GE(levels.peak, 0.5f);
@@ -239,7 +290,7 @@ TEST_F(SfxgenRecipes, MusicLoopMatchesAnUnbrokenPerformance) {
     const char* fileName;
     Sound (*render)(int);
   };
-  for (const Case c : {Case{"music_1.wav", Music1}, Case{"music_2.wav", Music2}}) {
+  for (const Case c : {Case{"music_1.ogg", Music1}, Case{"music_2.ogg", Music2}}) {
     SCOPED_TRACE(c.fileName);
     std::size_t index = 0;
     while (std::string(Recipes()[index].fileName) != c.fileName) ++index;
@@ -259,6 +310,46 @@ TEST_F(SfxgenRecipes, MusicLoopMatchesAnUnbrokenPerformance) {
     }
     // Within one 16-bit step.
     EXPECT_LT(worst, 1.0 / 32768.0) << "at sample " << worstAt << " of " << twice.samples.size();
+  }
+}
+
+// The same, as the game hears it: the decoded file, played round twice, must stay as close to
+// the unbroken performance across the seam as the codec manages anywhere else in the track.
+TEST_F(SfxgenRecipes, DecodedMusicLoopMatchesAnUnbrokenPerformance) {
+  struct Case {
+    const char* fileName;
+    Sound (*render)(int);
+  };
+  for (const Case c : {Case{"music_1.ogg", Music1}, Case{"music_2.ogg", Music2}}) {
+    SCOPED_TRACE(c.fileName);
+    std::size_t index = 0;
+    while (std::string(Recipes()[index].fileName) != c.fileName) ++index;
+    std::string error;
+    Sound decoded;
+    ASSERT_TRUE(DecodeOggVorbis(EncodeMusic(Rendered(index), c.fileName, error), decoded, error))
+        << error;
+    ASSERT_EQ(decoded.channels, 2);
+    ASSERT_EQ(decoded.samples.size(), Rendered(index).samples.size());  // not a frame gained
+    const Sound twice = c.render(2);
+    const std::size_t n = decoded.samples.size();
+
+    // RMS error in windows of 1024 frames; the seam sits in the middle of one of them.
+    constexpr std::size_t kWindow = 2048;  // samples
+    auto windowError = [&](std::size_t from) {
+      double sum = 0.0;
+      for (std::size_t i = from; i < from + kWindow; ++i) {
+        const double d = twice.samples[i] - decoded.samples[i % n];
+        sum += d * d;
+      }
+      return std::sqrt(sum / kWindow);
+    };
+    std::vector<double> errors;
+    for (std::size_t at = 0; at + kWindow <= n; at += kWindow) errors.push_back(windowError(at));
+    std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+    const double median = errors[errors.size() / 2];
+    const double atSeam = windowError(n - kWindow / 2);
+    // A click or a lost frame at the seam stands far out of the codec's usual error.
+    EXPECT_LE(atSeam, 1.5 * median) << "median window error " << median;
   }
 }
 
