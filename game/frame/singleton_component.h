@@ -11,15 +11,17 @@
 //   };
 //
 // The instance is cleared in OnDestroy, which is final here; teardown that belongs to the
-// instance goes in OnInstanceDestroy().
+// instance goes in OnInstanceDestroy(). `Base` is the component class it extends (a screen
+// derives from SingletonComponent<UIPause, UIScreen>); its constructors are inherited.
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
 
 namespace game {
 
-template <class T>
-class SingletonComponent : public engine::Component {
+template <class T, class Base = engine::Component>
+class SingletonComponent : public Base {
  public:
+  using Base::Base;
   static T* Instance() { return instance_; }
 
   void OnDestroy() final {
@@ -33,7 +35,7 @@ class SingletonComponent : public engine::Component {
   // Awake should stop there.
   bool Claim() {
     if (instance_ && instance_ != this) {
-      engine::Destroy(gameObject());
+      engine::Destroy(this->gameObject());
       return false;
     }
     instance_ = static_cast<T*>(this);
@@ -42,7 +44,7 @@ class SingletonComponent : public engine::Component {
   // Like Claim, and a root object outlives scene loads.
   bool ClaimAndPersist() {
     if (!Claim()) return false;
-    if (!gameObject()->Parent()) engine::DontDestroyOnLoad(gameObject());
+    if (!this->gameObject()->Parent()) engine::DontDestroyOnLoad(this->gameObject());
     return true;
   }
   bool Claimed() const { return instance_ == this; }

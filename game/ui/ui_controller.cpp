@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "game/ui/ui_game_continue.h"
+#include "game/ui/ui_screen.h"
 #include "game/world/world_controller.h"
 #include "game/world/world_screens.h"
 
@@ -59,6 +60,21 @@ void UIController::PopUI() {
   if (_uiStack.size() > 1) _uiStack.pop_back();
   _activeUI = _uiStack.back();
   TellWorld();
+}
+
+void UIController::RegisterScreen(UIScreen* screen) {
+  if (!screen) return;
+  auto i = static_cast<std::size_t>(screen->Type());
+  if (i < _screens.size()) _screens[i] = screen;
+}
+
+UIScreen* UIController::Screen(UIType type) const {
+  auto i = static_cast<std::size_t>(type);
+  return i < _screens.size() ? _screens[i].Get() : nullptr;
+}
+
+void UIController::SetUIBackgroundToPreviousUI() {
+  // The shared background comes with the full registry.
 }
 
 const char* UITypeName(UIController::UIType type) {

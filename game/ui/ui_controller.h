@@ -1,6 +1,7 @@
 #pragma once
 // The registry of the game's screens: a stack of screen types whose top is the active
 // screen. Gameplay reads ActiveUI() to know whether the run is on screen.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "game/frame/singleton_component.h"
 
 namespace game {
+
+class UIScreen;
 
 class UIController : public SingletonComponent<UIController> {
  public:
@@ -35,6 +38,13 @@ class UIController : public SingletonComponent<UIController> {
   void PushUI(UIType activeUI);
   void PopUI();
 
+  // The scene builder hands over each screen; a screen registered again replaces the first.
+  // Screens are held by handle: a screen destroyed with its scene reads null.
+  void RegisterScreen(UIScreen* screen);
+  UIScreen* Screen(UIType type) const;
+  // Re-parents the shared background under the screen named by PreviousUI().
+  void SetUIBackgroundToPreviousUI();
+
   // Navigation the run asks for when it ends. Until the end screens are registered these
   // only put the screen on the stack, so the run sees it as the screen on top.
   void DisplayUIGameContinue() { PushUI(UIType::GameContinue); }
@@ -55,6 +65,7 @@ class UIController : public SingletonComponent<UIController> {
   UIType _activeUI = UIType::Display;
   UIType _previousUI = UIType::Display;
   UIType _previouslyUsedUI = UIType::Display;
+  std::array<engine::Ref<UIScreen>, 16> _screens{};
 
   void TellWorld() const;
 };
