@@ -1,4 +1,5 @@
 #include "game/scenes/game_hud.h"
+#include "game/scenes/screens.h"
 
 #include <fmt/format.h>
 
@@ -195,5 +196,7 @@ void BuildGameHud(TrainController* train, JoystickController* joysticks) {
   if (!engine::CurrentLaunchOptions().autoplay)
     canvasObject->AddComponent<QuickStart>()->_banner = bannerText;
 }
+
+void BuildUIGame(const ScreenContext&, TrainController*, JoystickController*) {}
 
 }  // namespace game

@@ -1,0 +1,7 @@
+#include "game/scenes/screens.h"
+
+namespace game {
+
+void BuildUIPause(const ScreenContext&) {}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+// The builders of the game's screens, one per screen, called once by the UI canvas's
+// builder in this order: HUD, pause, continue, game over, main menu, options, credits,
+// confirm, info. Each makes its screen object under the canvas (kit::ScreenObject), adds
+// its screen component, wires its buttons to the registry's operations and registers the
+// screen with `ui`.
+#include "game/ui/ui_animator.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class JoystickController;
+class TrainController;
+class UIController;
+
+struct ScreenContext {
+  engine::GameObject* canvas = nullptr;  // the UI canvas's object: screens are its children
+  UIController* ui = nullptr;            // the registry every screen registers with
+  // The animator every screen starts from: the shared background is filled in; a builder
+  // copies it and picks its own show and hide kinds.
+  UIAnimator::Def animator;
+};
+
+// The run's HUD (score, boiler, coins, mission line, joystick, swing, pause, offers); wires the
+// health bar into the train and the on-screen joystick into the joystick controller.
+void BuildUIGame(const ScreenContext& context, TrainController* train,
+                 JoystickController* joysticks);
+void BuildUIPause(const ScreenContext& context);
+void BuildUIGameContinue(const ScreenContext& context);
+void BuildUIGameOver(const ScreenContext& context);
+void BuildUIMainMenu(const ScreenContext& context);
+void BuildUIOptions(const ScreenContext& context);
+void BuildUICredits(const ScreenContext& context);
+void BuildUIConfirm(const ScreenContext& context);
+void BuildUIInfo(const ScreenContext& context);
+
+}  // namespace game
