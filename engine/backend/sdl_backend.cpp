@@ -31,6 +31,11 @@ class SdlBackend final : public Backend {
   bool Open(std::string& error) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // The window's class matches the desktop entry; a class the user set wins.
+    if (const std::string& id = CurrentAppIdentity().desktopId; !id.empty()) {
+      SDL_setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
+      SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = std::string("no display available (") + SDL_GetError() + ")";
       return false;

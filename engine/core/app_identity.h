@@ -14,6 +14,9 @@ struct AppIdentity {
   std::string cacheFolderName = "game";     // under the per-user cache folder
   // "<prefix>_ASSETS", "<prefix>_ATLAS_CACHE", ...; empty: no environment variables read.
   std::string environmentPrefix;
+  // The desktop entry's id (e.g. "org.example.Game"), given to the window as its class so that
+  // desktops show the entry's name and icon for it; empty: SDL's default.
+  std::string desktopId;
 };
 
 const AppIdentity& CurrentAppIdentity();

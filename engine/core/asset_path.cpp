@@ -13,6 +13,9 @@
 #ifndef STOKER_GENERATED_ASSET_DIR
 #define STOKER_GENERATED_ASSET_DIR ""
 #endif
+#ifndef STOKER_INSTALLED_ASSET_DIR
+#define STOKER_INSTALLED_ASSET_DIR ""
+#endif
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -40,6 +43,12 @@ fs::path Search(const char* envName, const char* besideSubfolder, const char* ba
   if (!exe.empty()) {
     fs::path beside = exe / "assets";
     if (IsDirectory(besideSubfolder ? beside / besideSubfolder : beside)) return beside;
+    // An installed or unpacked game keeps both roots in one folder beside bin/, wherever the
+    // tree was moved to.
+    if (*STOKER_INSTALLED_ASSET_DIR) {
+      fs::path installed = (exe / STOKER_INSTALLED_ASSET_DIR).lexically_normal();
+      if (IsDirectory(besideSubfolder ? installed / besideSubfolder : installed)) return installed;
+    }
   }
   return fs::path(baked);
 }

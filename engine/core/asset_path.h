@@ -1,9 +1,10 @@
 #pragma once
 // Where the app's files live. The asset root is, in order: the <prefix>_ASSETS environment
-// variable (the app identity's prefix), an "assets" folder next to the executable, then the
-// source tree's assets folder baked in at build time. Generated audio has its own root
-// (<prefix>_GENERATED_ASSETS, then "generated" next to the executable, then the build tree's
-// folder). The roots are chosen on first use.
+// variable (the app identity's prefix), an "assets" folder next to the executable, the
+// installed folder relative to the executable (bin/../share/<name>, set at build time), then
+// the source tree's assets folder baked in at build time. Generated audio has its own root
+// (<prefix>_GENERATED_ASSETS, then the same folders beside the executable when they hold an
+// "audio" folder, then the build tree's folder). The roots are chosen on first use.
 #include <filesystem>
 #include <string_view>
 

@@ -38,6 +38,7 @@ engine::AppIdentity GameIdentity() {
   id.dataFolderFallback = "StokerData";
   id.cacheFolderName = "stoker";
   id.environmentPrefix = "STOKER";
+  id.desktopId = "com.fireboxgames.Stoker";
   return id;
 }
 
