@@ -115,10 +115,13 @@ class DataValue {
   template <class E>
   static std::string NamesHint() {
     std::string hint = " (one of";
-    for (std::size_t i = 0; i < EnumCount<E>() && i < 8; ++i)
-      hint += (i ? ", " : " ") + std::string(EnumNames<E>::kNames[i]);
+    for (std::size_t i = 0; i < EnumCount<E>() && i < 8; ++i) {
+      hint += i ? ", " : " ";  // appends: GCC 12 misreads `a + b` on strings as overflowing
+      hint += EnumNames<E>::kNames[i];
+    }
     if (EnumCount<E>() > 8) hint += ", …";
-    return hint + ")";
+    hint += ")";
+    return hint;
   }
 
   const Json* json_;

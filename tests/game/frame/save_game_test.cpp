@@ -513,7 +513,9 @@ TEST_F(SaveGameTest, SavesQueuedBehindAWriteInProgressEndWithTheNewestOnTheDisk)
       EXPECT_EQ(coinOnDisk(), 3);
       EXPECT_EQ(hold.WritesTo(path), 2);  // the second save was replaced by the third
     }
-    if (run) EXPECT_FALSE(run->store->LastSaveFailed());
+    if (run) {
+      EXPECT_FALSE(run->store->LastSaveFailed());
+    }
   }
 }
 
