@@ -132,6 +132,8 @@ int Run(const engine::LaunchOptions& o) {
   }
   ApplyOptions(o);
 
+  // One renderer for the whole run: the atlas goes from the cache straight into its textures.
+  engine::Sprites::SetPixelsFromCache(true);
   engine::BackendOptions bo;
   bo.headless = o.headless;
   bo.renderEveryFrame = o.renderEveryFrame;
@@ -149,8 +151,6 @@ int Run(const engine::LaunchOptions& o) {
   {
     engine::Runtime runtime({.headless = o.headless});
     engine::SetLaunchOptions(o);
-    // One renderer for the whole run: the atlas goes from the cache straight into its textures.
-    engine::Sprites::SetPixelsFromCache(true);
     backend->Install(runtime);
     engine::RenderSystem* render = backend->Render();
     engine::Sprites::ReleasePixels();  // the textures have them now

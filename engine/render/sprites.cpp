@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each runtime has its own atlas and settings, so a test's runtime starts clean; the folder
-// cache keeps rebuilding cheap.
+// cache keeps rebuilding cheap. The app builds its atlas before its runtime exists (on the
+// worker threads, while the window opens): the first runtime takes that atlas over instead
+// of building a second one.
 struct SpriteState {
   float quality = 1.f;
   std::optional<fs::path> cacheFolder;
@@ -23,9 +25,14 @@ struct SpriteState {
 };
 
 SpriteState& State() {
-  static SpriteState outside;  // callers with no runtime (tools, benchmarks)
+  static SpriteState outside;  // callers with no runtime (the app's start, tools, benchmarks)
   Runtime* runtime = Runtime::Current();
-  return runtime ? runtime->Service<SpriteState>() : outside;
+  if (!runtime) return outside;
+  if (SpriteState* mine = runtime->FindService<SpriteState>()) return *mine;
+  SpriteState& mine = runtime->Service<SpriteState>();
+  mine = std::move(outside);
+  outside = SpriteState{};
+  return mine;
 }
 
 }  // namespace
