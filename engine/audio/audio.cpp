@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "engine/audio/wav_reader.h"
 #include "engine/core/log.h"
@@ -14,9 +13,15 @@ namespace engine {
 namespace {
 // False (and a warning) when the file cannot be read at all.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file && !file.eof()) {
+  // Sized first and read in one call: a byte-wise stream copy costs more than decoding.
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  if (size >= 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+  }
+  if (size < 0 || !file) {
     LogWarning("Audio clip '" + path + "' could not be read.");
     return false;
   }
