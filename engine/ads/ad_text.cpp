@@ -1,10 +1,6 @@
 #include "engine/ads/ad_text.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
-
-#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -33,22 +29,10 @@ std::string FindBoldFace() {
 
 }  // namespace
 
-AdTextRasteriser::~AdTextRasteriser() {
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  if (started_) TTF_Quit();
-}
-
-TTF_Font* AdTextRasteriser::FontAt(int pixelSize) {
+GlyphFont* AdTextRasteriser::FontAt(int pixelSize) {
   if (failed_) return nullptr;
-  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
-  if (!started_) {
-    if (TTF_Init() != 0) {
-      LogWarning(std::string("Test ads: SDL_ttf did not start, ads show no text: ") +
-                 TTF_GetError());
-      failed_ = true;
-      return nullptr;
-    }
-    started_ = true;
+  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second.get();
+  if (path_.empty()) {
     path_ = FindBoldFace();
     if (path_.empty()) {
       LogWarning("Test ads: no DejaVu Sans Bold found, ads show no text");
@@ -56,39 +40,24 @@ TTF_Font* AdTextRasteriser::FontAt(int pixelSize) {
       return nullptr;
     }
   }
-  TTF_Font* font = TTF_OpenFont(path_.c_str(), pixelSize);
+  std::string error;
+  auto font = GlyphFont::Open(path_, pixelSize, error);
   if (!font) {
-    LogWarning("Test ads: cannot open " + path_ + ": " + TTF_GetError());
+    LogWarning("Test ads: " + error + ", ads show no text");
     failed_ = true;
     return nullptr;
   }
-  fonts_[pixelSize] = font;
-  return font;
+  return (fonts_[pixelSize] = std::move(font)).get();
 }
 
 bool AdTextRasteriser::Rasterise(std::string_view utf8, int pixelSize,
                                  std::vector<std::uint8_t>& rgba, int& width, int& height) {
   if (utf8.empty() || pixelSize < 1) return false;
-  TTF_Font* font = FontAt(pixelSize);
-  if (!font) return false;
-  std::string text(utf8);
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!rendered) return false;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
-  if (!converted) return false;
-  width = converted->w;
-  height = converted->h;
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  rgba.resize(row * static_cast<std::size_t>(height));
-  SDL_LockSurface(converted);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(rgba.data() + row * y,
-                static_cast<const std::uint8_t*>(converted->pixels) +
-                    static_cast<std::size_t>(converted->pitch) * y,
-                row);
-  SDL_UnlockSurface(converted);
-  SDL_FreeSurface(converted);
+  GlyphFont* font = FontAt(pixelSize);
+  if (!font || !font->RenderText(utf8, rendered_)) return false;
+  width = rendered_.width;
+  height = rendered_.height;
+  rgba.assign(rendered_.pixels.begin(), rendered_.pixels.end());
   return true;
 }
 

@@ -1,22 +1,24 @@
 #pragma once
 // Text for the test network's placeholder ads: a line of text rasterised once into RGBA
-// pixels (white, coverage in alpha) with the system's DejaVu Sans Bold through SDL_ttf.
+// pixels (white, coverage in alpha) with the system's DejaVu Sans Bold (engine/render's
+// GlyphFont).
 // The placeholders do not wait for the UI toolkit's labels: they draw over everything and
 // need nothing but a string at a pixel size. Main thread only.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct _TTF_Font;
+#include "engine/render/glyph_rasteriser.h"
 
 namespace engine {
 
 class AdTextRasteriser {
  public:
   AdTextRasteriser() = default;
-  ~AdTextRasteriser();
+  ~AdTextRasteriser() = default;
   AdTextRasteriser(const AdTextRasteriser&) = delete;
   AdTextRasteriser& operator=(const AdTextRasteriser&) = delete;
 
@@ -26,12 +28,12 @@ class AdTextRasteriser {
                  int& height);
 
  private:
-  _TTF_Font* FontAt(int pixelSize);
+  GlyphFont* FontAt(int pixelSize);
 
-  bool started_ = false;  // SDL_ttf initialised by us (it counts its users)
-  bool failed_ = false;   // no font: do not look again every frame
+  bool failed_ = false;  // no font: do not look again every frame
   std::string path_;
-  std::map<int, _TTF_Font*> fonts_;
+  std::map<int, std::unique_ptr<GlyphFont>> fonts_;
+  RgbaBitmap rendered_;
 };
 
 }  // namespace engine

@@ -1,22 +1,37 @@
 #include "engine/audio/audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <type_traits>
 
+#include "engine/audio/wav_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
-// SDL's record of a sample format (rate, sample type, channels, buffer size).
-using SampleFormat =
-    std::remove_pointer_t<decltype(SDL_LoadWAV_RW(nullptr, 0, nullptr, nullptr, nullptr))>;
+// False (and a warning) when the file cannot be read at all.
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  // Sized first and read in one call: a byte-wise stream copy costs more than decoding.
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  if (size >= 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+  }
+  if (size < 0 || !file) {
+    LogWarning("Audio clip '" + path + "' could not be read.");
+    return false;
+  }
+  return true;
+}
+
+std::string FileName(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 }  // namespace
 
 // --- clips ---------------------------------------------------------------------------------
@@ -43,51 +58,24 @@ std::shared_ptr<AudioClip> AudioClip::FromVorbis(std::string name, std::vector<s
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadVorbis(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
   std::vector<std::uint8_t> bytes;
-  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file && !file.eof()) {
-    LogWarning("Audio clip '" + path + "' could not be read.");
-    return nullptr;
-  }
+  if (!ReadFile(path, bytes)) return nullptr;
   std::string error;
-  auto slash = path.find_last_of('/');
-  auto clip = FromVorbis(slash == std::string::npos ? path : path.substr(slash + 1),
-                         std::move(bytes), error);
+  auto clip = FromVorbis(FileName(path), std::move(bytes), error);
   if (!clip) LogWarning("Audio clip '" + path + "' " + error + ".");
   return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-  SampleFormat format;
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &format, &buf, &len)) {
-    LogWarning("Audio clip '" + path + "' could not be loaded: " + SDL_GetError());
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFile(path, bytes)) return nullptr;
+  WavSamples wav;
+  std::string error;
+  if (!DecodeWav(bytes, kRate, wav, error)) {
+    LogWarning("Audio clip '" + path + "' could not be loaded: it " + error + ".");
     return nullptr;
   }
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 2, kRate) <
-      0) {
-    SDL_FreeWAV(buf);
-    LogWarning("Audio clip '" + path + "' has a format that cannot be converted.");
-    return nullptr;
-  }
-  std::vector<Uint8> work(static_cast<std::size_t>(len) * std::max(1, cvt.len_mult));
-  std::copy(buf, buf + len, work.begin());
-  SDL_FreeWAV(buf);
-  cvt.buf = work.data();
-  cvt.len = static_cast<int>(len);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-    LogWarning("Audio clip '" + path + "' could not be converted.");
-    return nullptr;
-  }
-  int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(len);
-  std::vector<float> samples(static_cast<std::size_t>(bytes) / sizeof(float));
-  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-  auto slash = path.find_last_of('/');
-  return FromSamples(slash == std::string::npos ? path : path.substr(slash + 1),
-                     std::move(samples));
+  return FromSamples(FileName(path), std::move(wav.stereo));
 }
 
 // --- mixer ---------------------------------------------------------------------------------
@@ -213,28 +201,22 @@ AudioSystem* AudioSystem::Get() {
 AudioSystem::AudioSystem(bool useDevice) : master_(mixer_.FindGroup("Master")) {
   buffer_.resize(4096 * 2);
   if (!useDevice) return;
-  if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    LogInfo(std::string("No audio: ") + SDL_GetError() + "; using the silent device.");
+  Runtime* rt = Runtime::Current();
+  const AudioDeviceOpener* opener = rt ? rt->FindService<AudioDeviceOpener>() : nullptr;
+  if (!opener || !opener->open) {
+    LogInfo("No audio device in this backend; using the silent device.");
     return;
   }
-  SampleFormat want{};
-  want.freq = AudioClip::kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = nullptr;  // queued from the main thread
-  SampleFormat have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    LogInfo(std::string("No audio device: ") + SDL_GetError() + "; using the silent device.");
-    return;
-  }
-  SDL_PauseAudioDevice(device_, 0);
+  device_ = opener->open(AudioClip::kRate);
+}
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
+    : master_(mixer_.FindGroup("Master")), device_(std::move(device)) {
+  buffer_.resize(4096 * 2);
 }
 
 AudioSystem::~AudioSystem() {
   for (AudioSource* s : sources_) s->registered_ = false;
-  if (device_) SDL_CloseAudioDevice(device_);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(const std::string& path) {
@@ -380,12 +362,11 @@ void AudioSystem::Update() {
   }
   // Keep about 70 ms queued: enough to ride out a slow frame, little enough to stay in sync.
   const int target = 3072;
-  int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * 2));
-  int need = std::min(target - queued, static_cast<int>(buffer_.size() / 2));
+  int need = std::min(target - device_->QueuedFrames(), static_cast<int>(buffer_.size() / 2));
   if (need <= 0) return;
   Feed();
   Mix(buffer_.data(), need);
-  SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(need * 2 * sizeof(float)));
+  device_->Queue(buffer_.data(), need);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Audio: clips, sources and a mixer with groups whose loudness is driven by exposed
 // parameters in decibels (gain = 10^(dB/20); -80 dB and below is silence).
-// Mixing happens on the main thread, once per frame, into SDL's audio queue — nothing runs
+// Mixing happens on the main thread, once per frame, into the device's queue — nothing runs
 // on the audio thread, so there are no locks. Short clips are held as floats; music (.ogg) is
 // held compressed and streamed: each frame the system first tops up every playing stream's
 // ring (decoding a chunk at a time), then mixes, reading the rings only. With no audio device
@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
@@ -111,16 +112,19 @@ class AudioSource : public Component {
 
 class AudioSystem final : public System {
  public:
-  // Opens the default device unless told not to; falls back to the virtual device.
+  // Opens a device through the runtime's AudioDeviceOpener unless told not to; falls back to
+  // the virtual device.
   explicit AudioSystem(bool useDevice);
+  // Feeds the given device (null: the virtual one).
+  explicit AudioSystem(std::unique_ptr<AudioDevice> device);
   ~AudioSystem() override;
 
   void Update() override;
 
   AudioMixer& Mixer() { return mixer_; }
-  bool HasDevice() const { return device_ != 0; }
-  // Cached by path; ".ogg" files stream, anything else is read whole as WAV. A missing or bad
-  // file logs a warning and gives null.
+  bool HasDevice() const { return device_ != nullptr; }
+  // Cached by path; ".ogg" files stream, anything else is read whole as WAV (wav_reader.h). A
+  // missing or bad file logs a warning and gives null.
   std::shared_ptr<AudioClip> LoadClip(const std::string& path);
   std::size_t ActiveVoices() const;
 
@@ -141,7 +145,7 @@ class AudioSystem final : public System {
 
   AudioMixer mixer_;
   AudioMixerGroup* master_;
-  std::uint32_t device_ = 0;
+  std::unique_ptr<AudioDevice> device_;
   std::vector<AudioSource*> sources_;
   std::vector<float> buffer_;
   double pending_ = 0.0;  // fractional frames owed to the virtual device

@@ -7,6 +7,7 @@
 
 #include "engine/backend/backend_internal.h"
 #include "engine/backend/event_pump.h"
+#include "engine/backend/sdl_audio_device.h"
 #include "engine/core/app_identity.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -79,6 +80,8 @@ class SdlBackend final : public Backend {
     pump_ = runtime.AddSystem(std::move(pump));
     input_ = runtime.AddSystem(std::move(input));
     render_ = runtime.AddSystem(std::move(render));
+    // The mixer, added later by the game, opens its device through this.
+    runtime.Service<AudioDeviceOpener>().open = OpenSdlAudioDevice;
     vsync_ = render_->Info().vsync;
     float ddpi = 0.f;
     int display = SDL_GetWindowDisplayIndex(window_);

@@ -1,9 +1,8 @@
 #include "engine/ui/font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -20,19 +19,17 @@ constexpr int kPadding = 1;  // keeps neighbouring glyphs from bleeding under li
 
 // ---------------------------------------------------------------- GlyphAtlas
 
-GlyphAtlas::GlyphAtlas(FontCache& cache, _TTF_Font* font, int pixelSize)
-    : cache_(cache), font_(font), pixelSize_(pixelSize) {
+GlyphAtlas::GlyphAtlas(FontCache& cache, std::unique_ptr<GlyphFont> font, int pixelSize)
+    : cache_(cache), font_(std::move(font)), pixelSize_(pixelSize) {
   if (!font_) return;
-  ascent_ = TTF_FontAscent(font_);
-  descent_ = TTF_FontDescent(font_);
-  lineSkip_ = TTF_FontLineSkip(font_);
-  kerning_ = TTF_GetFontKerning(font_) != 0;
+  ascent_ = font_->Ascent();
+  descent_ = font_->Descent();
+  lineSkip_ = font_->LineSkip();
+  kerning_ = font_->HasKerning();
   others_.reserve(64);
 }
 
-GlyphAtlas::~GlyphAtlas() {
-  if (font_) TTF_CloseFont(font_);
-}
+GlyphAtlas::~GlyphAtlas() = default;
 
 const GlyphInfo& GlyphAtlas::Glyph(char32_t cp) {
   if (cp < 128) {
@@ -49,55 +46,54 @@ const GlyphInfo& GlyphAtlas::Glyph(char32_t cp) {
 
 float GlyphAtlas::Kerning(char32_t previous, char32_t cp) {
   if (!kerning_ || !font_ || previous == 0) return 0.f;
-  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font_, previous, cp));
+  return static_cast<float>(font_->Kerning(previous, cp));
 }
 
 GlyphInfo GlyphAtlas::Rasterise(char32_t cp) {
   GlyphInfo g;
   if (!font_) return g;
-  if (!TTF_GlyphIsProvided32(font_, cp) && cp != U' ')
-    cp = TTF_GlyphIsProvided32(font_, 0xFFFD) ? 0xFFFD : U'?';
-  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
-  g.advance = static_cast<float>(advance);
-  g.minX = minx;
-  g.maxX = maxx;
-  g.minY = miny;
-  g.maxY = maxy;
-  int w = maxx - minx, h = maxy - miny;
+  if (!font_->Provides(cp) && cp != U' ') cp = font_->Provides(0xFFFD) ? 0xFFFD : U'?';
+  GlyphMetrics m;
+  if (!font_->Metrics(cp, m)) return g;
+  g.advance = static_cast<float>(m.advance);
+  g.minX = m.minX;
+  g.maxX = m.maxX;
+  g.minY = m.minY;
+  g.maxY = m.maxY;
+  int w = m.maxX - m.minX, h = m.maxY - m.minY;
   if (w <= 0 || h <= 0 || cp == U' ' || cp == U'\t') return g;
 
-  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
-  if (!rendered) return g;
-  // The rendered cell starts at the pen (or at minx when the glyph reaches left of it) and
+  if (!font_->RenderGlyph(cp, rendered_)) return g;
+  // The rendered cell starts at the pen (or at minX when the glyph reaches left of it) and
   // spans the whole line from the ascent down.
-  int cellLeft = std::min(0, minx);
-  int srcX = minx - cellLeft;
-  int srcY = ascent_ - maxy;
-  srcX = std::clamp(srcX, 0, rendered->w);
-  srcY = std::clamp(srcY, 0, rendered->h);
-  w = std::min(w, rendered->w - srcX);
-  h = std::min(h, rendered->h - srcY);
+  int cellLeft = std::min(0, m.minX);
+  int srcX = std::clamp(m.minX - cellLeft, 0, rendered_.width);
+  int srcY = std::clamp(ascent_ - m.maxY, 0, rendered_.height);
+  w = std::min(w, rendered_.width - srcX);
+  h = std::min(h, rendered_.height - srcY);
   int x = 0, y = 0;
   int page = w > 0 && h > 0 ? cache_.Allocate(w + 2 * kPadding, h + 2 * kPadding, x, y) : -1;
-  if (page >= 0) {
-    FontCache::Page& p = cache_.Pages()[page];
-    SDL_Rect src{srcX, srcY, w, h};
-    SDL_Rect dst{x + kPadding, y + kPadding, w, h};
-    SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(rendered, &src, p.pixels, &dst);
-    ++p.version;
-    p.dirtyTop = std::min(p.dirtyTop, y);
-    p.dirtyBottom = std::max(p.dirtyBottom, y + h + 2 * kPadding);
-    float inv = 1.f / FontCache::kPageSize;
-    g.page = page;
-    g.uv = {dst.x * inv, dst.y * inv, w * inv, h * inv};
-    // Keep the quad the size of what was actually copied.
-    g.maxX = g.minX + w;
-    g.minY = g.maxY - h;
-    cache_.CountGlyph();
-  }
-  SDL_FreeSurface(rendered);
+  if (page < 0) return g;
+  FontCache::Page& p = cache_.Pages()[page];
+  const int dstX = x + kPadding, dstY = y + kPadding;
+  const std::size_t srcPitch = static_cast<std::size_t>(rendered_.width) * 4;
+  const std::size_t dstPitch = static_cast<std::size_t>(FontCache::kPageSize) * 4;
+  for (int row = 0; row < h; ++row)
+    std::memcpy(p.pixels.data() + dstPitch * static_cast<std::size_t>(dstY + row) +
+                    static_cast<std::size_t>(dstX) * 4,
+                rendered_.pixels.data() + srcPitch * static_cast<std::size_t>(srcY + row) +
+                    static_cast<std::size_t>(srcX) * 4,
+                static_cast<std::size_t>(w) * 4);
+  ++p.version;
+  p.dirtyTop = std::min(p.dirtyTop, y);
+  p.dirtyBottom = std::max(p.dirtyBottom, y + h + 2 * kPadding);
+  float inv = 1.f / FontCache::kPageSize;
+  g.page = page;
+  g.uv = {dstX * inv, dstY * inv, w * inv, h * inv};
+  // Keep the quad the size of what was actually copied.
+  g.maxX = g.minX + w;
+  g.minY = g.maxY - h;
+  cache_.CountGlyph();
   return g;
 }
 
@@ -135,11 +131,6 @@ std::string FontCache::FindFace(const char* pattern) {
 }
 
 FontCache::FontCache() {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    LogError(std::string("Fonts: SDL_ttf failed to start: ") + TTF_GetError());
-  } else {
-    ttfReady_ = true;
-  }
   paths_[0] = FindFace("DejaVu Sans");
   paths_[1] = FindFace("DejaVu Sans:bold");
   if (paths_[0].empty())
@@ -149,25 +140,21 @@ FontCache::FontCache() {
   pages_.reserve(8);
 }
 
-FontCache::~FontCache() {
-  atlases_.clear();
-  for (Page& p : pages_)
-    if (p.pixels) SDL_FreeSurface(p.pixels);
-  if (ttfReady_) TTF_Quit();
-}
+FontCache::~FontCache() = default;
 
 GlyphAtlas* FontCache::Atlas(FontFace face, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
   std::uint32_t key = static_cast<std::uint32_t>(pixelSize) << 1 | static_cast<std::uint32_t>(face);
   auto it = atlases_.find(key);
   if (it != atlases_.end()) return it->second->Valid() ? it->second.get() : nullptr;
-  TTF_Font* font = nullptr;
+  std::unique_ptr<GlyphFont> font;
   const std::string& path = paths_[static_cast<int>(face)];
-  if (ttfReady_ && !path.empty()) {
-    font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!font) LogError("Fonts: cannot open " + path + ": " + TTF_GetError());
+  if (!path.empty()) {
+    std::string error;
+    font = GlyphFont::Open(path, pixelSize, error);
+    if (!font) LogError("Fonts: " + error);
   }
-  auto atlas = std::make_unique<GlyphAtlas>(*this, font, pixelSize);
+  auto atlas = std::make_unique<GlyphAtlas>(*this, std::move(font), pixelSize);
   GlyphAtlas* raw = atlas.get();
   atlases_.emplace(key, std::move(atlas));
   return raw->Valid() ? raw : nullptr;
@@ -190,11 +177,14 @@ int FontCache::Allocate(int w, int h, int& x, int& y) {
       return static_cast<int>(i);
     }
   }
+  // Transparent white, so that filtering at a glyph's edge blends towards white, not black.
   Page page;
-  page.pixels = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!page.pixels) return -1;
-  SDL_FillRect(page.pixels, nullptr, SDL_MapRGBA(page.pixels->format, 255, 255, 255, 0));
-  pages_.push_back(page);
+  page.pixels.resize(static_cast<std::size_t>(kPageSize) * kPageSize * 4);
+  for (std::size_t i = 0; i < page.pixels.size(); i += 4) {
+    page.pixels[i] = page.pixels[i + 1] = page.pixels[i + 2] = 255;
+    page.pixels[i + 3] = 0;
+  }
+  pages_.push_back(std::move(page));
   return Allocate(w, h, x, y);
 }
 

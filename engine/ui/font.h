@@ -1,7 +1,8 @@
 #pragma once
 // Glyphs for the labels. The faces are the system's DejaVu Sans regular and bold, found
 // through fontconfig; each face at each pixel size has its own glyph table, and every glyph
-// is rasterised once by SDL_ttf into shared RGBA atlas pages (white, coverage in alpha), so
+// is rasterised once (engine/render's GlyphFont) into shared RGBA pages (white, coverage in
+// alpha), so
 // that labels draw as textured quads and a label whose text changes allocates nothing once
 // its glyphs are cached. Pages are uploaded to textures by the UI system when they change.
 #include <cstdint>
@@ -11,9 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-
-struct _TTF_Font;
-struct SDL_Surface;
+#include "engine/render/glyph_rasteriser.h"
 
 namespace engine {
 
@@ -29,7 +28,7 @@ struct GlyphInfo {
 
 class GlyphAtlas {
  public:
-  GlyphAtlas(class FontCache& cache, _TTF_Font* font, int pixelSize);
+  GlyphAtlas(class FontCache& cache, std::unique_ptr<GlyphFont> font, int pixelSize);
   ~GlyphAtlas();
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -47,7 +46,8 @@ class GlyphAtlas {
   GlyphInfo Rasterise(char32_t codepoint);
 
   FontCache& cache_;
-  _TTF_Font* font_;
+  std::unique_ptr<GlyphFont> font_;
+  RgbaBitmap rendered_;  // reused for every glyph
   int pixelSize_;
   int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
   bool kerning_ = false;
@@ -61,13 +61,13 @@ class FontCache {
   static constexpr int kPageSize = 1024;
 
   struct Page {
-    SDL_Surface* pixels = nullptr;              // RGBA bytes in memory, rows top-down
+    std::vector<std::uint8_t> pixels;           // kPageSize² RGBA, rows top-down
     std::uint64_t version = 1;                  // bumped by every glyph drawn into it
     int dirtyTop = 0, dirtyBottom = kPageSize;  // rows changed since the last upload
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
   };
 
-  // The process-wide cache (main thread only). Initialises SDL_ttf on first use.
+  // The process-wide cache (main thread only).
   static FontCache& Get();
   // Releases every font and page (tests, shutdown).
   static void Shutdown();
@@ -89,7 +89,6 @@ class FontCache {
   static std::string FindFace(const char* pattern);
 
   std::string paths_[2];
-  bool ttfReady_ = false;
   std::unordered_map<std::uint32_t, std::unique_ptr<GlyphAtlas>> atlases_;
   std::vector<Page> pages_;
   std::size_t glyphCount_ = 0;

@@ -1,7 +1,5 @@
 #include "engine/ui/ui_system.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <span>
 
@@ -659,21 +657,18 @@ void UiSystem::UploadFontPages(RenderSystem& render) {
     if (i >= fontTextures_.size()) {
       // New pages are rare (the first text of a run); they are made here so that a frame's
       // new glyphs show in that same frame.
-      SDL_LockSurface(p.pixels);
-      fontTextures_.push_back(render.CreateTexture(p.pixels->w, p.pixels->h, p.pixels->pixels));
-      SDL_UnlockSurface(p.pixels);
+      fontTextures_.push_back(
+          render.CreateTexture(FontCache::kPageSize, FontCache::kPageSize, p.pixels.data()));
       fontUploaded_.push_back(p.version);
       p.dirtyTop = FontCache::kPageSize;
       p.dirtyBottom = 0;
       continue;
     }
     if (fontUploaded_[i] == p.version || p.dirtyBottom <= p.dirtyTop) continue;
-    SDL_LockSurface(p.pixels);
-    const auto* rows =
-        static_cast<const std::uint8_t*>(p.pixels->pixels) + p.dirtyTop * p.pixels->pitch;
-    render.UpdateTexture(fontTextures_[i], 0, p.dirtyTop, p.pixels->w, p.dirtyBottom - p.dirtyTop,
-                         rows, p.pixels->pitch);
-    SDL_UnlockSurface(p.pixels);
+    constexpr int pitch = FontCache::kPageSize * 4;
+    const std::uint8_t* rows = p.pixels.data() + static_cast<std::size_t>(p.dirtyTop) * pitch;
+    render.UpdateTexture(fontTextures_[i], 0, p.dirtyTop, FontCache::kPageSize,
+                         p.dirtyBottom - p.dirtyTop, rows, pitch);
     fontUploaded_[i] = p.version;
     p.dirtyTop = FontCache::kPageSize;
     p.dirtyBottom = 0;

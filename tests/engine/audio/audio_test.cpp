@@ -285,3 +285,73 @@ TEST_F(StreamTest, MissingOrDamagedMusicWarnsAndPlaysSilence) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plays nothing: counts what it was given and lets the test drain it as a sound card would.
+struct FakeDevice final : AudioDevice {
+  std::vector<float>* heard;
+  int queued = 0;
+  explicit FakeDevice(std::vector<float>* h) : heard(h) {}
+  int QueuedFrames() const override { return queued; }
+  void Queue(const float* stereo, int frames) override {
+    heard->insert(heard->end(), stereo, stereo + frames * 2);
+    queued += frames;
+  }
+};
+
+}  // namespace
+
+// The mixer tops the device's queue up to its target each frame, with exactly what it mixes.
+TEST(AudioDeviceFeed, TheQueueIsToppedUpWithTheMixAndNeverOverfilled) {
+  Runtime rt{{.headless = true}};
+  std::vector<float> heard;
+  auto device = std::make_unique<FakeDevice>(&heard);
+  FakeDevice* fake = device.get();
+  auto* audio = rt.AddSystem(std::make_unique<AudioSystem>(std::move(device)));
+  ASSERT_TRUE(audio->HasDevice());
+  AudioSource* s = CreateObject("S")->AddComponent<AudioSource>();
+  s->clip = Tone(1.f, 0.25f);
+  s->Play();
+
+  rt.Frame();
+  const std::size_t first = heard.size() / 2;
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(fake->queued, static_cast<int>(first));
+  EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](float v) { return v == 0.25f; }));
+
+  rt.Frame();  // nothing played since: nothing more is queued
+  EXPECT_EQ(heard.size() / 2, first);
+
+  fake->queued -= 1000;  // the card played 1000 frames
+  rt.Frame();
+  EXPECT_EQ(heard.size() / 2, first + 1000);
+  EXPECT_EQ(fake->queued, static_cast<int>(first));
+}
+
+// A mixer asked for a device takes the one the backend's opener gives; with no opener, or an
+// opener with nothing to give, it keeps the silent device.
+TEST(AudioDeviceFeed, TheDeviceComesFromTheRuntimesOpener) {
+  struct Case {
+    const char* name;
+    bool opener;
+    bool gives;
+  };
+  for (const Case c : {Case{"no opener", false, false}, Case{"opener fails", true, false},
+                       Case{"opener gives a device", true, true}}) {
+    SCOPED_TRACE(c.name);
+    Runtime rt{{.headless = true}};
+    std::vector<float> heard;
+    int asked = 0;
+    if (c.opener)
+      rt.Service<AudioDeviceOpener>().open = [&](int rate) -> std::unique_ptr<AudioDevice> {
+        ++asked;
+        EXPECT_EQ(rate, AudioClip::kRate);
+        if (!c.gives) return nullptr;
+        return std::make_unique<FakeDevice>(&heard);
+      };
+    auto* audio = rt.AddSystem(std::make_unique<AudioSystem>(true));
+    EXPECT_EQ(asked, c.opener ? 1 : 0);
+    EXPECT_EQ(audio->HasDevice(), c.gives);
+  }
+}
