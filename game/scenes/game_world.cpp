@@ -13,15 +13,20 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/audio/audio_controller.h"
 #include "game/debug/world_state_report.h"
 #include "game/frame/asset_controller.h"
 #include "game/input/joystick_controller.h"
+#include "game/scenes/screen_kit.h"
 #include "game/services/analytics_controller.h"
 #include "game/steering/steering.h"
 #include "game/ui/quick_start.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game_continue.h"
+#include "game/ui/ui_pause.h"
 #include "game/ui/ui_tutorial.h"
 #include "game/world/barrier.h"
 #include "game/world/coal.h"
@@ -201,6 +206,11 @@ void BuildGameWorld(engine::Scene&) {
   canvas->SetReferenceResolution({1280.f, 720.f});
   canvas->SetMatchWidthOrHeight(0.5f);
   ScreenContext context{canvasObject, canvasObject->AddComponent<UIController>(), {}};
+  GameObject* dim = canvasObject->CreateChild("UI Background");
+  context.animator.backgroundRect = kit::Fill(dim);
+  context.animator.backgroundButton = dim->AddComponent<engine::Button>();
+  context.animator.backgroundButton->SetTargetGraphic(kit::Img(dim, "ui/white", kit::kDim));
+  context.animator.backgroundRect->SetAnchoredPosition(UIAnimator::kHiddenPosition);
   canvasObject->AddComponent<UIGameContinue>();
   canvasObject->AddComponent<UITutorial>();
   canvasObject->AddComponent<WorldStateReport>();

@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/time/time.h"
 #include "game/frame/game_controller.h"
+#include "game/ui/ui_animator.h"
 #include "game/world/world_screens.h"
 
 namespace game {
@@ -12,6 +13,12 @@ void UIPause::Awake() {
   WorldScreens::Get().allowPause = [](bool allowed) {
     if (UIPause* pause = Instance()) pause->SetPause(allowed);
   };
+}
+
+void UIPause::Start() {
+  UIController* ui = UIController::Instance();
+  if (ui && ui->ActiveUI() == Type()) return;
+  if (UIAnimator* animator = Animator()) animator->HideUI();
 }
 
 void UIPause::OnInstanceDestroy() {

@@ -12,6 +12,8 @@ class UIPause : public SingletonComponent<UIPause, UIScreen> {
   UIPause() : SingletonComponent(UIController::UIType::Pause) {}
 
   void Awake() override;
+  // Starts out of view unless it is already the screen on top.
+  void Start() override;
   void OnInstanceDestroy() override;
   // The world director allows or forbids opening the pause screen.
   void SetPause(bool allowed) { _pauseAllowed = allowed; }
