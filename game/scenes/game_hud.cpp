@@ -1,202 +1,258 @@
 #include "game/scenes/game_hud.h"
-#include "game/scenes/screens.h"
-
-#include <fmt/format.h>
 
 #include <string>
 
-#include "engine/core/launch_options.h"
-#include "engine/core/runtime.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/text.h"
-#include "game/debug/world_state_report.h"
-#include "game/frame/save_game_controller.h"
+#include "game/audio/audio_controller.h"
+#include "game/debug/debug.h"
 #include "game/input/joystick_controller.h"
 #include "game/input/vantrel_joystick.h"
-#include "game/ui/quick_start.h"
+#include "game/scenes/screen_kit.h"
+#include "game/scenes/screens.h"
+#include "game/ui/text_shadow.h"
 #include "game/ui/ui_controller.h"
-#include "game/ui/ui_game_continue.h"
-#include "game/ui/ui_pause.h"
-#include "game/ui/ui_tutorial.h"
+#include "game/ui/ui_game.h"
+#include "game/ui/ui_screen.h"
+#include "game/ui/ui_view_coin.h"
+#include "game/ui/ui_view_score.h"
 #include "game/world/player_controller.h"
 #include "game/world/train_controller.h"
-#include "game/world/world_controller.h"
 
 namespace game {
 
 using engine::GameObject;
-using engine::RectTransform;
+using engine::TextAnchor;
 using engine::Vec2;
+using UIType = UIController::UIType;
 
+namespace hud {
 namespace {
 
-RectTransform* Rect(GameObject* o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-  auto* r = o->GetComponent<RectTransform>();
-  if (!r) r = o->AddComponent<RectTransform>();
-  r->SetAnchors(anchor, anchor);
-  r->SetPivot(pivot);
-  r->SetSizeDelta(size);
-  r->SetAnchoredPosition(position);
-  return r;
+constexpr const char* kNotImplemented = "The display for this UI is not implemented yet...";
+const engine::Color kShadow = engine::Color(0.07f, 0.05f, 0.04f, 0.85f);
+
+void Click() {
+  AudioController::Play(SoundEffectType::ButtonClick);
 }
 
-engine::Image* Img(GameObject* o, std::string_view sprite,
-                   engine::Color c = engine::Color::White()) {
-  auto* i = o->AddComponent<engine::Image>();
-  i->SetSprite(sprite);
-  i->SetColor(c);
-  return i;
+UIScreen* ScreenOf(UIController* ui, UIType type) {
+  return ui ? ui->Screen(type) : nullptr;
 }
-
-engine::Text* Label(GameObject* o, engine::TextAnchor align, float size) {
-  auto* t = o->AddComponent<engine::Text>();
-  t->SetFontSize(size);
-  t->SetBold(true);
-  t->SetAlignment(align);
-  t->SetColor(engine::Color::FromBytes(255, 244, 220));
-  return t;
-}
-
-// Score and coins, refreshed only when they change (formatting into a reused buffer).
-class HudReadout : public engine::Component {
- public:
-  engine::Text* score = nullptr;
-  engine::Text* coins = nullptr;
-  // Filled in at once: a frame drawn before the first update shows the readouts too.
-  void Awake() override { Refresh(); }
-  void LateUpdate() override { Refresh(); }
-
- private:
-  void Refresh() {
-    WorldController* w = WorldController::Instance();
-    SaveGameController* s = SaveGameController::Instance();
-    int sc = w ? w->CurrentScore() : 0;
-    int co = s ? s->SaveGameData().Coin : 0;
-    if (sc != lastScore_ && score) {
-      lastScore_ = sc;
-      Write(score, "SCORE ", sc);
-    }
-    if (co != lastCoins_ && coins) {
-      lastCoins_ = co;
-      Write(coins, "", co);
-    }
-  }
-  void Write(engine::Text* t, const char* prefix, int v) {
-    auto end = fmt::format_to_n(buffer_, sizeof buffer_ - 1, "{}{}", prefix, v).out;
-    t->SetText(std::string_view(buffer_, static_cast<std::size_t>(end - buffer_)));
-  }
-  char buffer_[32] = {};
-  int lastScore_ = -1;
-  int lastCoins_ = -1;
-};
 
 }  // namespace
 
-void BuildGameHud(TrainController* train, JoystickController* joysticks) {
-  GameObject* canvasObject = engine::CreateObject("Canvas");
-  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-  canvas->SetRenderMode(engine::Canvas::RenderMode::ScreenSpaceOverlay);
-  canvas->SetScaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
-  canvas->SetReferenceResolution({1280.f, 720.f});
-  canvas->SetMatchWidthOrHeight(0.5f);
-  canvasObject->AddComponent<UIController>();
-  canvasObject->AddComponent<UIPause>();
-  canvasObject->AddComponent<UIGameContinue>();
-  canvasObject->AddComponent<UITutorial>();
-  canvasObject->AddComponent<WorldStateReport>();
+void DisplayUIPause(UIController* ui) {
+  if (!ui) return;
+  Click();
+  if (ui->ActiveUI() != UIType::Game) {
+    Debug::Log(kNotImplemented);
+    return;
+  }
+  if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Display(true);
+}
 
-  GameObject* screen = canvasObject->CreateChild("UI Game");
-  screen->AddComponent<RectTransform>()->Stretch();
-  GameObject* content = screen->CreateChild("Content");
-  content->AddComponent<RectTransform>()->Stretch();
+void UIHide(UIController* ui) {
+  if (!ui) return;
+  Click();
+  if (ui->ActiveUI() == UIType::Pause) {
+    if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Hide(true);
+  } else if (ui->ActiveUI() == UIType::Game) {
+    if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Display(true);
+  }
+}
 
-  // A soft dark band behind the top readouts keeps them legible over the sky.
-  GameObject* band = content->CreateChild("Top Band");
-  auto* bandRect = band->AddComponent<RectTransform>();
-  bandRect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
-  bandRect->SetPivot({0.5f, 1.f});
-  bandRect->SetSizeDelta({0.f, 78.f});
-  bandRect->SetAnchoredPosition({0.f, 0.f});
-  Img(band, "ui/white", engine::Color(0.08f, 0.06f, 0.05f, 0.45f))->SetRaycastTarget(false);
+void DisplayUIMainMenu(UIController* ui) {
+  if (!ui) return;
+  Click();
+  if (ui->ActiveUI() != UIType::Pause) {
+    Debug::Log(kNotImplemented);
+    return;
+  }
+  if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Hide(true);
+  if (UIScreen* run = ScreenOf(ui, UIType::Game)) run->Hide(false);
+  if (UIScreen* menu = ScreenOf(ui, UIType::MainMenu)) menu->Display(false);
+}
 
-  // Health bar, top centre: the fill under a frame with a window.
+engine::Text* ShadowLabel(GameObject* parent, std::string_view name, Vec2 anchor, Vec2 pivot,
+                          Vec2 position, Vec2 size, TextAnchor align, float fontSize,
+                          engine::Color color) {
+  GameObject* shadowObject = parent->CreateChild(std::string(name) + " Shadow");
+  kit::Rect(shadowObject, anchor, pivot, position + Vec2{2.f, -2.f}, size);
+  engine::Text* shadow = kit::Label(shadowObject, align, fontSize, kShadow);
+  GameObject* o = parent->CreateChild(std::string(name));
+  kit::Rect(o, anchor, pivot, position, size);
+  engine::Text* text = kit::Label(o, align, fontSize, color);
+  shadowObject->AddComponent<TextShadow>()->Follow(text, shadow);
+  return text;
+}
+
+}  // namespace hud
+
+namespace {
+
+// The boiler bar, top centre: the fill under a frame with a window, "BOILER" to its left.
+void BuildBoilerBar(GameObject* content, TrainController* train) {
   GameObject* bar = content->CreateChild("Health Bar");
-  Rect(bar, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -18.f}, {300.f, 40.f});
+  kit::Rect(bar, {0.5f, 1.f}, {0.5f, 1.f}, {40.f, -24.f}, {300.f, 40.f});
   GameObject* fillArea = bar->CreateChild("Fill Area");
-  Rect(fillArea, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {292.f, 32.f});
+  kit::Rect(fillArea, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {292.f, 32.f});
   GameObject* fill = fillArea->CreateChild("Fill");
-  auto* fillRect = fill->AddComponent<RectTransform>();
-  fillRect->Stretch();
-  Img(fill, "ui/health_bar_fill", engine::Color::FromBytes(236, 92, 52));
+  auto* fillRect = kit::Fill(fill);
+  kit::Img(fill, "ui/health_bar_fill", engine::Color::FromBytes(236, 92, 52));
   GameObject* frame = bar->CreateChild("Frame");
-  frame->AddComponent<RectTransform>()->Stretch();
-  Img(frame, "ui/health_bar_frame")->SetRaycastTarget(false);
+  kit::Fill(frame);
+  kit::Img(frame, "ui/health_bar_frame")->SetRaycastTarget(false);
   auto* slider = bar->AddComponent<engine::Slider>();
   slider->SetFillRect(fillRect);
   slider->SetInteractable(false);
   if (train) train->_healthBar = slider;
-  GameObject* heart = bar->CreateChild("Label");
-  Rect(heart, {0.f, 0.5f}, {1.f, 0.5f}, {-30.f, 0.f}, {140.f, 40.f});
-  Label(heart, engine::TextAnchor::MiddleRight, 24)->SetText("BOILER");
+  hud::ShadowLabel(bar, "Label", {0.f, 0.5f}, {1.f, 0.5f}, {-14.f, 0.f}, {140.f, 40.f},
+                   TextAnchor::MiddleRight, 24.f, kit::kGold)
+      ->SetText("BOILER");
+}
 
-  // Score and coins.
-  GameObject* score = content->CreateChild("Score");
-  Rect(score, {0.f, 1.f}, {0.f, 1.f}, {24.f, -16.f}, {320.f, 48.f});
-  auto* readout = content->AddComponent<HudReadout>();
-  readout->score = Label(score, engine::TextAnchor::UpperLeft, 34);
+// The mission line under the band: the text on the left, the counter and target on the right,
+// and the completion marker over the counter's place.
+void BuildMissionLine(GameObject* content, UIGame::Parts& parts) {
+  GameObject* plaque = content->CreateChild("Mission");
+  kit::Rect(plaque, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -100.f}, {640.f, 50.f});
+  kit::Sliced(plaque, "ui/hud_plaque", 24.f)->SetRaycastTarget(false);
+  parts.missionObject = plaque;
+  GameObject* content_ = plaque->CreateChild("Content");
+  kit::Rect(content_, {0.f, 0.5f}, {0.f, 0.5f}, {22.f, 1.f}, {440.f, 40.f});
+  parts.missionContentText = kit::Label(content_, TextAnchor::MiddleLeft, 22.f);
+  GameObject* counter = plaque->CreateChild("Counter");
+  kit::Rect(counter, {1.f, 0.5f}, {1.f, 0.5f}, {-96.f, 1.f}, {90.f, 40.f});
+  parts.missionCurrentCounterText = kit::Label(counter, TextAnchor::MiddleRight, 26.f, kit::kGold);
+  GameObject* target = plaque->CreateChild("Target");
+  kit::Rect(target, {1.f, 0.5f}, {0.f, 0.5f}, {-96.f, 1.f}, {80.f, 40.f});
+  parts.missionMaxCounterText = kit::Label(target, TextAnchor::MiddleLeft, 26.f);
+  GameObject* complete = plaque->CreateChild("Complete");
+  kit::Rect(complete, {1.f, 0.5f}, {1.f, 0.5f}, {-20.f, 1.f}, {150.f, 40.f});
+  parts.missionCompleteText = kit::Label(complete, TextAnchor::MiddleRight, 22.f, kit::kGold);
+  parts.missionCompleteText->SetText("COMPLETE!");
+  complete->SetActive(false);
+}
+
+// The hour without ads, counting down under the band on the right.
+void BuildAdFree(GameObject* content, UIGame::Parts& parts) {
+  GameObject* plaque = content->CreateChild("Ad Free");
+  kit::Rect(plaque, {1.f, 1.f}, {1.f, 1.f}, {-24.f, -102.f}, {210.f, 46.f});
+  kit::Sliced(plaque, "ui/hud_plaque", 24.f)->SetRaycastTarget(false);
+  GameObject* icon = plaque->CreateChild("Icon");
+  kit::Rect(icon, {0.f, 0.5f}, {0.f, 0.5f}, {14.f, 0.f}, {30.f, 30.f});
+  kit::Img(icon, "ui/icon_video", kit::kGold)->SetRaycastTarget(false);
+  GameObject* text = plaque->CreateChild("Text");
+  kit::Rect(text, {1.f, 0.5f}, {1.f, 0.5f}, {-18.f, 1.f}, {150.f, 36.f});
+  parts.adFreeText = kit::Label(text, TextAnchor::MiddleRight, 22.f);
+  parts.adFreeObject = plaque;
+}
+
+// The rewarded-video offers (coins, or an hour without ads). They belong to the menus' side of
+// the run: up while the run is not on screen, so they sit on the canvas, not in the HUD.
+void BuildOffers(GameObject* canvas, UIGame::Parts& parts) {
+  GameObject* offers = canvas->CreateChild("Reward Offers");
+  kit::Fill(offers);
+  auto offer = [&](std::string_view name, std::string_view caption, float y) {
+    engine::Button* b =
+        kit::IconButton(offers, name, "ui/icon_video", {1.f, 0.5f}, {-70.f, y}, 96.f);
+    GameObject* label = b->gameObject()->CreateChild("Caption");
+    kit::Rect(label, {0.5f, 0.f}, {0.5f, 1.f}, {0.f, 4.f}, {160.f, 28.f});
+    kit::Label(label, TextAnchor::MiddleCenter, 20.f)->SetText(caption);
+    b->gameObject()->SetActive(false);
+    return b->gameObject();
+  };
+  parts.currencyOfferObject = offer("Currency Offer Button", "FREE COINS", 40.f);
+  parts.adsTemporarilyDisabledOfferObject = offer("Ad Free Offer Button", "NO ADS 1H", 40.f);
+}
+
+}  // namespace
+
+void BuildUIGame(const ScreenContext& context, TrainController* train,
+                 JoystickController* joysticks) {
+  UIAnimator::Def def = context.animator;
+  def.displayAnimation = UIAnimator::DisplayAnimationType::TopToCenter;
+  def.hideAnimation = UIAnimator::HideAnimationType::CenterToTop;
+  def.displayEase = engine::Ease::OutSine;
+  def.hideEase = engine::Ease::InSine;
+  GameObject* content = nullptr;
+  GameObject* screen = kit::ScreenObject(context.canvas, "UI Game", def, &content);
+  UIGame::Parts parts;
+  UIController* ui = context.ui;
+
+  // The band keeps the readouts legible over clouds, smoke and enemies drifting behind it.
+  GameObject* band = content->CreateChild("Top Band");
+  auto* bandRect = band->AddComponent<engine::RectTransform>();
+  bandRect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+  bandRect->SetPivot({0.5f, 1.f});
+  bandRect->SetSizeDelta({0.f, 96.f});
+  bandRect->SetAnchoredPosition({0.f, 0.f});
+  kit::Img(band, "ui/hud_band")->SetRaycastTarget(false);
+
+  BuildBoilerBar(content, train);
+
+  // Score, top left: a small gold caption over the number.
+  hud::ShadowLabel(content, "Score Caption", {0.f, 1.f}, {0.f, 1.f}, {28.f, -8.f}, {200.f, 26.f},
+                   TextAnchor::UpperLeft, 20.f, kit::kGold)
+      ->SetText("SCORE");
+  engine::Text* score = hud::ShadowLabel(content, "Score", {0.f, 1.f}, {0.f, 1.f}, {28.f, -30.f},
+                                         {320.f, 50.f}, TextAnchor::UpperLeft, 40.f, kit::kInk);
+  content->CreateChild("Score Counter")->AddComponent<UIViewScore>()->Bind(score);
+
+  // Pause in the top right corner, the coins just left of it.
+  engine::Button* pause =
+      kit::IconButton(content, "Pause Button", "ui/icon_pause", {1.f, 1.f}, {-54.f, -44.f}, 72.f);
+  pause->onClick.AddListener([ui] { hud::DisplayUIPause(ui); });
+  parts.pauseButton = pause;
   GameObject* coinIcon = content->CreateChild("Coin Icon");
-  Rect(coinIcon, {1.f, 1.f}, {1.f, 1.f}, {-24.f, -18.f}, {44.f, 44.f});
-  Img(coinIcon, "ui/coin");
-  GameObject* coins = content->CreateChild("Coins");
-  Rect(coins, {1.f, 1.f}, {1.f, 1.f}, {-76.f, -16.f}, {200.f, 48.f});
-  readout->coins = Label(coins, engine::TextAnchor::UpperRight, 34);
+  kit::Rect(coinIcon, {1.f, 1.f}, {1.f, 0.5f}, {-110.f, -44.f}, {46.f, 46.f});
+  kit::Img(coinIcon, "ui/coin")->SetRaycastTarget(false);
+  engine::Text* coins = hud::ShadowLabel(content, "Coins", {1.f, 1.f}, {1.f, 0.5f}, {-166.f, -42.f},
+                                         {220.f, 50.f}, TextAnchor::MiddleRight, 38.f, kit::kInk);
+  content->CreateChild("Coin Counter")->AddComponent<UIViewCoin>()->Bind(coins);
 
-  // Swing button, lower right.
+  BuildMissionLine(content, parts);
+  BuildAdFree(content, parts);
+
+  // Swing button, lower right. A control, not a menu button: the swing's own whoosh is its sound.
   GameObject* swing = content->CreateChild("Swing Button");
-  auto* swingRect = Rect(swing, {1.f, 0.f}, {1.f, 0.f}, {-48.f, 48.f}, {170.f, 170.f});
-  auto* swingImage = Img(swing, "ui/button_small");
+  auto* swingRect = kit::Rect(swing, {1.f, 0.f}, {1.f, 0.f}, {-48.f, 48.f}, {170.f, 170.f});
+  auto* swingImage = kit::Img(swing, "ui/button_small");
   auto* button = swing->AddComponent<engine::Button>();
   button->SetTargetGraphic(swingImage);
   button->onClick.AddListener([] {
     if (PlayerController* p = PlayerController::Instance()) p->DoSwing();
   });
   GameObject* swingIcon = swing->CreateChild("Icon");
-  Rect(swingIcon, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110.f, 110.f});
-  Img(swingIcon, "ui/icon_swing")->SetRaycastTarget(false);
+  kit::Rect(swingIcon, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110.f, 110.f});
+  kit::Img(swingIcon, "ui/icon_swing")->SetRaycastTarget(false);
 
   // Joystick, lower left.
   GameObject* stick = content->CreateChild("Joystick");
-  Rect(stick, {0.f, 0.f}, {0.5f, 0.5f}, {190.f, 190.f}, {240.f, 240.f});
-  Img(stick, "ui/joystick_base")->SetRaycastTarget(false);
+  kit::Rect(stick, {0.f, 0.f}, {0.5f, 0.5f}, {190.f, 190.f}, {240.f, 240.f});
+  kit::Img(stick, "ui/joystick_base")->SetRaycastTarget(false);
   GameObject* knob = stick->CreateChild("Knob");
-  Rect(knob, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110.f, 110.f});
-  Img(knob, "ui/joystick_knob")->SetRaycastTarget(false);
+  kit::Rect(knob, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110.f, 110.f});
+  kit::Img(knob, "ui/joystick_knob")->SetRaycastTarget(false);
   knob->AddComponent<JoystickKnob>();
   auto* joystick = stick->AddComponent<VantrelJoystick>();
   joystick->_joystickType = VantrelJoystick::JoystickType::BasicBoundless;
   joystick->_knobMovementRadius = 120.f;
   joystick->_snapJoystickBaseToFirstTouch = false;
   joystick->_ignoreInputWhenTouchingTheseRects.push_back(swingRect);
+  // Touches on the HUD's buttons never steer.
+  joystick->_ignoreInputWhenTouchingTheseRects.push_back(
+      pause->GetComponent<engine::RectTransform>());
   if (joysticks) joysticks->_primaryJoystick = joystick;
 
-  // Between runs, until the menus and end screens take over: a banner over the world.
-  GameObject* banner = content->CreateChild("Run Over Banner");
-  Rect(banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 40.f}, {860.f, 210.f});
-  auto* panel = Img(banner, "ui/panel");
-  panel->SetType(engine::Image::Type::Sliced);
-  GameObject* bannerLabel = banner->CreateChild("Text");
-  bannerLabel->AddComponent<RectTransform>()->Stretch({24.f, 24.f}, {-24.f, -24.f});
-  auto* bannerText = Label(bannerLabel, engine::TextAnchor::MiddleCenter, 52);
-  bannerText->SetRichText(true);
-  banner->SetActive(false);
-  if (!engine::CurrentLaunchOptions().autoplay)
-    canvasObject->AddComponent<QuickStart>()->_banner = bannerText;
-}
+  BuildOffers(context.canvas, parts);
 
-void BuildUIGame(const ScreenContext&, TrainController*, JoystickController*) {}
+  auto* game = screen->AddComponent<UIGame>();
+  game->SetParts(parts);
+  if (ui) ui->RegisterScreen(game);
+}
 
 }  // namespace game

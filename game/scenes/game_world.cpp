@@ -1,21 +1,29 @@
 #include "game/scenes/game_world.h"
 
-#include "game/scenes/game_hud.h"
+#include "game/scenes/screens.h"
 
 #include <cmath>
 
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
+#include "engine/core/launch_options.h"
 #include "engine/particles/particle_effects.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/audio/audio_controller.h"
+#include "game/debug/world_state_report.h"
 #include "game/frame/asset_controller.h"
 #include "game/input/joystick_controller.h"
+#include "game/scenes/screen_kit.h"
 #include "game/services/analytics_controller.h"
 #include "game/steering/steering.h"
+#include "game/ui/quick_start.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game_continue.h"
 #include "game/ui/ui_pause.h"
@@ -190,7 +198,25 @@ void BuildGameWorld(engine::Scene&) {
   auto* joysticks = engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
   engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
 
-  BuildGameHud(actors.train, joysticks);
+  // The UI canvas with the run's screens, until the registry's canvas builder takes over.
+  GameObject* canvasObject = engine::CreateObject("Canvas");
+  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+  canvas->SetRenderMode(engine::Canvas::RenderMode::ScreenSpaceOverlay);
+  canvas->SetScaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
+  canvas->SetReferenceResolution({1280.f, 720.f});
+  canvas->SetMatchWidthOrHeight(0.5f);
+  ScreenContext context{canvasObject, canvasObject->AddComponent<UIController>(), {}};
+  GameObject* dim = canvasObject->CreateChild("UI Background");
+  context.animator.backgroundRect = kit::Fill(dim);
+  context.animator.backgroundButton = dim->AddComponent<engine::Button>();
+  context.animator.backgroundButton->SetTargetGraphic(kit::Img(dim, "ui/white", kit::kDim));
+  context.animator.backgroundRect->SetAnchoredPosition(UIAnimator::kHiddenPosition);
+  canvasObject->AddComponent<UIGameContinue>();
+  canvasObject->AddComponent<UITutorial>();
+  canvasObject->AddComponent<WorldStateReport>();
+  BuildUIGame(context, actors.train, joysticks);
+  BuildUIPause(context);
+  if (!engine::CurrentLaunchOptions().autoplay) canvasObject->AddComponent<QuickStart>();
 }
 
 WorldActors BuildWorldActors() {

@@ -1,6 +1,9 @@
 #include "game/ui/ui_pause.h"
 
 #include "engine/core/runtime.h"
+#include "engine/time/time.h"
+#include "game/frame/game_controller.h"
+#include "game/ui/ui_animator.h"
 #include "game/world/world_screens.h"
 
 namespace game {
@@ -12,8 +15,29 @@ void UIPause::Awake() {
   };
 }
 
+void UIPause::Start() {
+  UIController* ui = UIController::Instance();
+  if (ui && ui->ActiveUI() == Type()) return;
+  if (UIAnimator* animator = Animator()) animator->HideUI();
+}
+
 void UIPause::OnInstanceDestroy() {
   WorldScreens::Get().allowPause = {};
+}
+
+void UIPause::OnDisplay() {
+  // Without the game services (a bare test scene) time is stopped all the same.
+  if (GameController* gc = GameController::Instance())
+    gc->PauseGame();
+  else
+    engine::Time::SetTimeScale(0.f);
+}
+
+void UIPause::OnHide() {
+  if (GameController* gc = GameController::Instance())
+    gc->ResumeGame();
+  else
+    engine::Time::SetTimeScale(1.f);
 }
 
 }  // namespace game

@@ -111,7 +111,7 @@ TEST_F(GameRun, TheFirstDrawnFrameShowsAFilledHud) {
     EXPECT_FALSE(o->GetComponent<engine::Text>()->GetText().empty()) << path;
   }
   EXPECT_EQ(rt.FindObject("Canvas/UI Game/Content/Score")->GetComponent<engine::Text>()->GetText(),
-            "SCORE 0");
+            "0");
   auto* indicator = rt.FindObjectOfType<game::PlayerIndicator>();
   ASSERT_NE(indicator, nullptr);
   EXPECT_FALSE(indicator->ArrowShown());  // the stoker starts in view
