@@ -3,6 +3,7 @@
 // screen. Gameplay reads ActiveUI() to know whether the run is on screen.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -54,6 +55,11 @@ class UIController : public SingletonComponent<UIController> {
   // Pops back to the game screen over a fresh stack and starts a new run with its continue
   // unused. The bot and the quick start both begin their runs here.
   static void StartRun();
+
+  // Set by the dialogs while they live: the tamper notice, and the exit question of the back
+  // key on the main menu.
+  std::function<void()> showTamperNotice;
+  std::function<void()> askToQuit;
 
   UIType ActiveUI() const { return _activeUI; }
   UIType PreviousUI() const { return _previousUI; }
