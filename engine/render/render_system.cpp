@@ -124,6 +124,39 @@ struct RenderSystem::Layer {
       }
     quads = before + 1;  // still one quad as far as the counts go
   }
+
+  // A triangle into `b` (already this layer's last batch), cut into four at its edges' middles
+  // until each piece is under `maxArea` (px²), for the software renderer's limit.
+  void AddTriangle(Batch& b, const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r,
+                   float maxArea, int depth = 0) {
+    float area = 0.5f * std::fabs((q.position.x - p.position.x) * (r.position.y - p.position.y) -
+                                  (q.position.y - p.position.y) * (r.position.x - p.position.x));
+    if (area > maxArea && depth < 10) {
+      auto mid = [](const SDL_Vertex& a, const SDL_Vertex& c) {
+        SDL_Vertex m;
+        m.position = {(a.position.x + c.position.x) * 0.5f, (a.position.y + c.position.y) * 0.5f};
+        m.tex_coord = {(a.tex_coord.x + c.tex_coord.x) * 0.5f,
+                       (a.tex_coord.y + c.tex_coord.y) * 0.5f};
+        auto avg = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x + y + 1) / 2); };
+        m.color = {avg(a.color.r, c.color.r), avg(a.color.g, c.color.g), avg(a.color.b, c.color.b),
+                   avg(a.color.a, c.color.a)};
+        return m;
+      };
+      SDL_Vertex pq = mid(p, q), qr = mid(q, r), rp = mid(r, p);
+      AddTriangle(b, p, pq, rp, maxArea, depth + 1);
+      AddTriangle(b, pq, q, qr, maxArea, depth + 1);
+      AddTriangle(b, rp, qr, r, maxArea, depth + 1);
+      AddTriangle(b, pq, qr, rp, maxArea, depth + 1);
+      return;
+    }
+    int base = b.vertexCount;
+    vertices.push_back(p);
+    vertices.push_back(q);
+    vertices.push_back(r);
+    for (int i = 0; i < 3; ++i) indices.push_back(base + i);
+    b.vertexCount += 3;
+    b.indexCount += 3;
+  }
 };
 
 struct RenderSystem::WorldItem {
@@ -457,13 +490,37 @@ void RenderSystem::SubmitUiTriangles(TextureId texture, std::span<const UiVertex
   if (vertices.empty() || indices.empty()) return;
   Layer& l = UiLayerFor(layer);
   Batch& b = l.BatchFor(texture);
+  int n = static_cast<int>(vertices.size());
+  std::size_t usable = indices.size() - indices.size() % 3;
+  auto vertexAt = [&](int idx) {
+    const UiVertex& u = vertices[idx >= 0 && idx < n ? idx : 0];
+    Vec2 p = ToTarget(u.position);
+    return SDL_Vertex{{p.x, p.y}, ToBytes(u.color), {u.uv.x, u.uv.y}};
+  };
+  // The software renderer goes wrong on large textured triangles (a smear of the texture, or
+  // nothing at all), as with quads: cut the big ones into pieces it draws right.
+  if (float maxTriangle = 0.5f * MaxQuadArea(texture); maxTriangle > 0.f) {
+    bool big = false;
+    for (std::size_t i = 0; i < usable && !big; i += 3) {
+      SDL_Vertex p = vertexAt(indices[i]), q = vertexAt(indices[i + 1]),
+                 r = vertexAt(indices[i + 2]);
+      big = 0.5f * std::fabs((q.position.x - p.position.x) * (r.position.y - p.position.y) -
+                             (q.position.y - p.position.y) * (r.position.x - p.position.x)) >
+            maxTriangle;
+    }
+    if (big) {
+      for (std::size_t i = 0; i < usable; i += 3)
+        l.AddTriangle(b, vertexAt(indices[i]), vertexAt(indices[i + 1]), vertexAt(indices[i + 2]),
+                      maxTriangle);
+      l.quads += static_cast<int>((usable / 3 + 1) / 2);
+      return;
+    }
+  }
   int base = b.vertexCount;
   for (const UiVertex& u : vertices) {
     Vec2 p = ToTarget(u.position);
     l.vertices.push_back({{p.x, p.y}, ToBytes(u.color), {u.uv.x, u.uv.y}});
   }
-  int n = static_cast<int>(vertices.size());
-  std::size_t usable = indices.size() - indices.size() % 3;
   for (std::size_t i = 0; i < usable; ++i) {
     int idx = indices[i];
     l.indices.push_back(base + (idx >= 0 && idx < n ? idx : 0));

@@ -83,7 +83,8 @@ TEST_F(BatchingTest, UiBatchesBreakOnTextureAndClipChangesAndDrawOverTheWorld) {
 
 TEST_F(BatchingTest, LargeQuadsOnTheSoftwareRendererKeepTheirPicture) {
   // A two-colour texture as big as an atlas page, stretched over the whole screen: SDL's
-  // software triangles get this wrong unless the quad is split.
+  // software triangles get this wrong unless the quad is split, whether it comes as a quad
+  // or as the UI's indexed triangles.
   const int size = 2048;
   std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y)
@@ -94,17 +95,52 @@ TEST_F(BatchingTest, LargeQuadsOnTheSoftwareRendererKeepTheirPicture) {
       p[3] = 255;
     }
   TextureId t = render->CreateTexture(size, size, px.data());
+  Quad corners{Vec2{0, 0}, Vec2{0, 720}, Vec2{1280, 720}, Vec2{1280, 0}};
+  Quad uv{Vec2{0, 1}, Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}};
+  for (bool triangles : {false, true}) {
+    int painter = render->AddUiPainter([&](RenderSystem& r) {
+      if (!triangles) return r.SubmitUiQuad(t, corners, uv, Color::White());
+      UiVertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = {corners[i], uv[i], Color::White()};
+      const int indices[6] = {0, 1, 2, 0, 2, 3};
+      r.SubmitUiTriangles(t, v, indices);
+    });
+    render->DrawFrame();
+    EXPECT_EQ(render->LastFrameStats().uiQuads, 1) << triangles;
+    for (float y : {20.f, 360.f, 700.f}) {
+      for (float x : {20.f, 300.f, 600.f})
+        EXPECT_EQ(PixelAt({x, y}), kRed) << x << "," << y << " triangles " << triangles;
+      for (float x : {680.f, 1000.f, 1260.f})
+        EXPECT_EQ(PixelAt({x, y}), kGreen) << x << "," << y << " triangles " << triangles;
+    }
+    render->RemovePainter(painter);
+  }
+}
+
+TEST_F(BatchingTest, AFewTexelsStretchedOverTheScreenStayTheirColour) {
+  // The UI's flat colour is the middle of a small white square on an atlas page, stretched
+  // over a whole panel or the screen's dimming background.
+  const int size = 2048;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4, 0);
+  for (std::size_t i = 0; i < px.size(); i += 4) px[i + 1] = px[i + 3] = 255;  // green
+  for (int y = 1000; y < 1008; ++y)
+    for (int x = 1000; x < 1008; ++x) {
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
+      p[0] = 255, p[1] = 0;  // a red square
+    }
+  TextureId t = render->CreateTexture(size, size, px.data());
+  const float u0 = 1002.f / size, u1 = 1006.f / size;
   render->AddUiPainter([&](RenderSystem& r) {
-    Quad corners{Vec2{0, 0}, Vec2{0, 720}, Vec2{1280, 720}, Vec2{1280, 0}};
-    Quad uv{Vec2{0, 1}, Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}};
-    r.SubmitUiQuad(t, corners, uv, Color::White());
+    UiVertex v[4] = {{{0, 0}, {u0, u1}, Color::White()},
+                     {{0, 720}, {u0, u0}, Color::White()},
+                     {{1280, 720}, {u1, u0}, Color::White()},
+                     {{1280, 0}, {u1, u1}, Color::White()}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    r.SubmitUiTriangles(t, v, indices);
   });
   render->DrawFrame();
-  EXPECT_EQ(render->LastFrameStats().uiQuads, 1);
-  for (float y : {20.f, 360.f, 700.f}) {
-    for (float x : {20.f, 300.f, 600.f}) EXPECT_EQ(PixelAt({x, y}), kRed) << x << "," << y;
-    for (float x : {680.f, 1000.f, 1260.f}) EXPECT_EQ(PixelAt({x, y}), kGreen) << x << "," << y;
-  }
+  for (float y : {20.f, 360.f, 700.f})
+    for (float x : {20.f, 640.f, 1260.f}) EXPECT_EQ(PixelAt({x, y}), kRed) << x << "," << y;
 }
 
 }  // namespace
