@@ -17,7 +17,6 @@
 #include "game/frame/save_game_controller.h"
 #include "game/input/joystick_controller.h"
 #include "game/input/vantrel_joystick.h"
-#include "game/ui/quick_start.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game_continue.h"
 #include "game/ui/ui_pause.h"
@@ -193,8 +192,7 @@ void BuildGameHud(TrainController* train, JoystickController* joysticks) {
   auto* bannerText = Label(bannerLabel, engine::TextAnchor::MiddleCenter, 52);
   bannerText->SetRichText(true);
   banner->SetActive(false);
-  if (!engine::CurrentLaunchOptions().autoplay)
-    canvasObject->AddComponent<QuickStart>()->_banner = bannerText;
+  (void)bannerText;
 }
 
 void BuildUIGame(const ScreenContext&, TrainController*, JoystickController*) {}

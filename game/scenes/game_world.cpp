@@ -1,6 +1,6 @@
 #include "game/scenes/game_world.h"
 
-#include "game/scenes/game_hud.h"
+#include "game/scenes/ui_canvas.h"
 
 #include <cmath>
 
@@ -190,7 +190,7 @@ void BuildGameWorld(engine::Scene&) {
   auto* joysticks = engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
   engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
 
-  BuildGameHud(actors.train, joysticks);
+  BuildUICanvas(actors.train, joysticks);
 }
 
 WorldActors BuildWorldActors() {
