@@ -180,6 +180,12 @@ Vec2 EventPump::FromWindow(float x, float y) const {
   return {x * sx, render_.Height() - y * sy};
 }
 
+void EventPump::SetAway(bool& reason, bool on) {
+  reason = on;
+  bool away = background_ || minimized_ || unfocused_;
+  if (away != paused_) runtime_.SetApplicationPaused(paused_ = away);
+}
+
 void EventPump::Handle(const SDL_Event& e) {
   using T = InputEvent::Type;
   InputEvent ev;
@@ -188,10 +194,10 @@ void EventPump::Handle(const SDL_Event& e) {
       closeRequested_ = true;
       return;
     case SDL_APP_DIDENTERBACKGROUND:
-      if (!paused_) runtime_.SetApplicationPaused(paused_ = true);
+      SetAway(background_, true);
       return;
     case SDL_APP_WILLENTERFOREGROUND:
-      if (paused_) runtime_.SetApplicationPaused(paused_ = false);
+      SetAway(background_, false);
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -202,12 +208,16 @@ void EventPump::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           ev.type = T::FocusLost;
           input_.Enqueue(std::move(ev));
+          SetAway(unfocused_, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetAway(unfocused_, false);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          if (!paused_) runtime_.SetApplicationPaused(paused_ = true);
+          SetAway(minimized_, true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          if (paused_) runtime_.SetApplicationPaused(paused_ = false);
+          SetAway(minimized_, false);
           break;
         case SDL_WINDOWEVENT_CLOSE:
           closeRequested_ = true;

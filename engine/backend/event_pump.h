@@ -37,7 +37,10 @@ class EventPump : public System {
   RenderSystem& render_;
   SDL_Window* window_;
   bool closeRequested_ = false;
+  // The app counts as paused while any of these holds; the runtime hears each change once.
+  void SetAway(bool& reason, bool on);
   bool paused_ = false;
+  bool background_ = false, minimized_ = false, unfocused_ = false;
   int lastMultiTouch_ = -1;
   std::vector<std::pair<std::int32_t, SDL_GameController*>> controllers_;
 };

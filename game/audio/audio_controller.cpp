@@ -151,6 +151,29 @@ void AudioController::SetAudioToNormalValue() {
   }
 }
 
+void AudioController::StartUp() {
+  SetAudioToNormalValue();
+  StopAllBackgroundMusic();
+  PlayBackgroundMusic(_firstBackgroundMusicToPlay);
+}
+
+void AudioController::OnApplicationPause(bool paused) {
+  engine::AudioSystem* sys = engine::AudioSystem::Get();
+  if (!sys || paused == _appPaused) return;
+  _appPaused = paused;
+  engine::AudioMixer& mixer = sys->Mixer();
+  if (paused) {
+    if (!mixer.GetFloat("BGMControllerVolume", _musicDecibelsBeforePause))
+      _musicDecibelsBeforePause = 0.f;
+    if (!mixer.GetFloat("SFXControllerVolume", _effectsDecibelsBeforePause))
+      _effectsDecibelsBeforePause = 0.f;
+    StopAudio();
+  } else {
+    mixer.SetFloat("BGMControllerVolume", _musicDecibelsBeforePause);
+    mixer.SetFloat("SFXControllerVolume", _effectsDecibelsBeforePause);
+  }
+}
+
 void AudioController::PlaySoundEffect(SoundEffectType type) {
   if (PrivacyOnTop() || !_audioAsset) return;
   if (const SoundEffectData* data = _audioAsset->SoundEffectDictionary.Find(type)) {

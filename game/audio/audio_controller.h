@@ -29,6 +29,8 @@ class AudioController : public SingletonComponent<AudioController> {
 
   void Awake() override;
   void Update() override;
+  // Silent while the app is in the background or has lost focus; back to what it was after.
+  void OnApplicationPause(bool paused) override;
   void OnInstanceDestroy() override;
 
   void PlayBackgroundMusic(BackgroundMusicType type);
@@ -45,6 +47,9 @@ class AudioController : public SingletonComponent<AudioController> {
   }
   void StopAudio();
   void SetAudioToNormalValue();
+  // Start-up once the first screen is known: the saved volumes (or on/off flags) and the
+  // playlist from its first track.
+  void StartUp();
 
   BackgroundMusicType FirstBackgroundMusicToPlay() const { return _firstBackgroundMusicToPlay; }
   BackgroundMusicType CurrentBackgroundMusicType() const { return _currentBackgroundMusicType; }
@@ -71,6 +76,11 @@ class AudioController : public SingletonComponent<AudioController> {
   std::vector<engine::AudioSource*> _backgroundMusicAudioSourceList;
   std::vector<engine::AudioSource*> _soundEffectsAudioSourceList;
   std::vector<std::shared_ptr<engine::AudioClip>> effectClips_;  // by SoundEffectType
+  // The mixer's two levels when the app went away, restored as they were (an ad may have
+  // had them silent).
+  bool _appPaused = false;
+  float _musicDecibelsBeforePause = 0.f;
+  float _effectsDecibelsBeforePause = 0.f;
 };
 
 }  // namespace game

@@ -9,9 +9,13 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/pool/pool_controller.h"
+#include "game/ui/ui_animator.h"
 #include "game/ui/ui_controller.h"
-#include "game/ui/ui_game_continue.h"
+#include "game/ui/ui_screen.h"
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
 #include "game/world/player_controller.h"
@@ -91,33 +95,133 @@ bool OnScreen(Vec2 p) {
   return v.x > 0.02f && v.x < 0.98f && v.y > 0.02f && v.y < 0.98f;
 }
 
+constexpr std::int64_t kFinger = 0x5707;  // clear of real fingers' ids
+
+template <class F>
+bool VisitActive(engine::GameObject* o, F&& f) {
+  if (!o->ActiveInHierarchy()) return false;
+  if (f(o)) return true;
+  for (engine::GameObject* c : o->Children())
+    if (VisitActive(c, f)) return true;
+  return false;
+}
+
 }  // namespace
+
+engine::Button* AutoplayBot::FindButton(engine::GameObject* root, std::string_view name) {
+  engine::Button* found = nullptr;
+  if (!root) return nullptr;
+  VisitActive(root, [&](engine::GameObject* o) {
+    if (o->Name() != name) return false;
+    found = o->GetComponent<engine::Button>();
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::string_view AutoplayBot::ButtonName(UIController::UIType active, int gameOvers) {
+  switch (active) {
+    case UIType::MainMenu:
+      return "Play Button";
+    case UIType::GameContinue:
+      return "Yes Button";
+    case UIType::GameOver:
+      return gameOvers % 3 == 2 ? "Home Button" : "Play Again Button";
+    case UIType::Pause:
+      return "Resume Button";
+    default:
+      return {};
+  }
+}
 
 void AutoplayBot::StartRun() {
   if (!UIController::Instance() || !WorldController::Instance()) return;
   UIController::StartRun();
   engine::Time::SetTimeScale(1.f);
   ++runsStarted_;
+  waitedFrames_ = 0;
 }
 
 void AutoplayBot::Update() {
   UIController* ui = UIController::Instance();
   WorldController* world = WorldController::Instance();
-  if (!ui || !world) return;
-  if (ui->ActiveUI() == UIType::GameContinue) {
-    // Take the continue, as a player watching the video would.
-    ui->PopUI();
-    if (UIGameContinue* cont = UIGameContinue::Instance()) cont->SetGameContinueUsed(true);
-    world->UIGameContinuePassed();
+  engine::InputSystem* in = InputSys();
+  if (!ui || !world || !in) return;
+  if (releasePending_) {
+    in->InjectTouch(kFinger, engine::TouchPhase::Ended, tapAt_);
+    in->InjectKey(engine::kBackKey, false);
+    releasePending_ = false;
+    settleFrames_ = 6;
     return;
   }
-  if (ui->ActiveUI() != UIType::Game || world->CurrentGameState() == State::GameNotPlaying ||
-      world->CurrentGameState() == State::GameOver) {
-    Steer({});
-    StartRun();
+  if (settleFrames_ > 0) {
+    --settleFrames_;
     return;
   }
+  if (WorkTheScreens()) return;
   Play();
+}
+
+bool AutoplayBot::WorkTheScreens() {
+  UIController* ui = UIController::Instance();
+  WorldController* world = WorldController::Instance();
+  const UIType active = ui->ActiveUI();
+  const State state = world->CurrentGameState();
+  if (active == UIType::Game && state != State::GameNotPlaying && state != State::GameOver) {
+    waitedFrames_ = 0;
+    return false;
+  }
+  Steer({});
+  if (swingHeld_) {
+    InputSys()->InjectKey(engine::KeyCode::Space, false);
+    swingHeld_ = false;
+  }
+  const std::string_view name = ButtonName(active, gameOvers_);
+  if (name.empty() && active != UIType::Display && active != UIType::Game) {
+    // Anything else a player would back out of.
+    InputSys()->InjectKey(engine::kBackKey, true);
+    releasePending_ = true;
+    return true;
+  }
+  if (!name.empty() && TapButton(name)) {
+    if (active == UIType::GameOver) ++gameOvers_;
+    if (active == UIType::MainMenu || name == "Play Again Button") ++runsStarted_;
+    waitedFrames_ = 0;
+    return true;
+  }
+  UIScreen* screen = ui->Screen(active);
+  const bool missing = name.empty() || !screen || !FindButton(screen->gameObject(), name);
+  ++waitedFrames_;
+  // A missing button: start the run as the screens would (at Display, after the first screen
+  // had its frame to come). A button that exists but does not come to rest on screen gets a
+  // long wait first: a continue's video may take a while.
+  const int patience = missing ? (active == UIType::Display ? 10 : 1) : 60 * 30;
+  if (waitedFrames_ >= patience) StartRun();
+  return true;
+}
+
+bool AutoplayBot::TapButton(std::string_view name) {
+  UIController* ui = UIController::Instance();
+  UIScreen* screen = ui ? ui->Screen(ui->ActiveUI()) : nullptr;
+  if (!screen) return false;
+  if (UIAnimator* animator = screen->Animator(); animator && animator->Animating()) return false;
+  engine::Button* button = FindButton(screen->gameObject(), name);
+  if (!button || !button->IsInteractable() || !button->gameObject()->ActiveInHierarchy())
+    return false;
+  auto* rect = button->GetComponent<engine::RectTransform>();
+  engine::UiSystem* uiSystem = engine::UiSystem::Current();
+  if (!rect || !uiSystem) return false;
+  const Vec2 at = uiSystem->LocalToScreen(*rect, rect->rect().Center());
+  const Vec2 size = uiSystem->ScreenSize();
+  if (at.x < 0.f || at.y < 0.f || at.x > size.x || at.y > size.y) return false;
+  // Like a finger: only when the tap would land on the button.
+  engine::GameObject* hit = uiSystem->Raycast(at);
+  if (!hit || !(hit == button->gameObject() || hit->IsChildOf(button->gameObject()))) return false;
+  InputSys()->InjectTouch(kFinger, engine::TouchPhase::Began, at);
+  tapAt_ = at;
+  releasePending_ = true;
+  ++taps_;
+  return true;
 }
 
 void AutoplayBot::Steer(Vec2 d) {

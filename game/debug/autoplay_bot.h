@@ -1,11 +1,21 @@
 #pragma once
-// The autoplay bot: plays runs through the same input a player uses — a game controller's
-// left stick for joystick 0 and the space bar for the swing, injected into the input system.
-// It fetches the nearest coal, carries it to the bucket and swings at enemies near the
-// stoker or the train. Until the menus are in place it starts each run itself and takes a
-// continue whenever one is offered.
+// The autoplay bot: plays through the screens and the runs with the same input a player
+// uses, injected into the input system — taps on the screens' buttons (found by name on the
+// screen on top), a game controller's left stick for joystick 0 and the space bar for the
+// swing. It fetches the nearest coal, carries it to the bucket and swings at enemies near the
+// stoker or the train. On the menus it taps Play, on a continue offer Yes, on game over Play
+// Again (and Home every third time); anything else it backs out of with the back key. Where
+// the screen on top has no such button it starts the run itself (UIController::StartRun).
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/ui/ui_controller.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
 
 namespace game {
 
@@ -14,13 +24,33 @@ class AutoplayBot : public engine::Component {
   void Update() override;
 
   int RunsStarted() const { return runsStarted_; }
+  int Taps() const { return taps_; }
+
+  // Frames the bot waits for a button to come to rest on screen before it gives up on it.
+  static constexpr int kButtonPatienceFrames = 90;
 
  private:
   void StartRun();
   void Play();
   void Steer(engine::Vec2 direction);
+  // Taps the named button of the screen on top when it is on screen and nothing covers it.
+  // False while it cannot (yet).
+  bool TapButton(std::string_view name);
+  // The button of that name under a screen's object, active or not yet on screen.
+  static engine::Button* FindButton(engine::GameObject* root, std::string_view name);
+  // The button the bot taps on that screen (empty: none).
+  static std::string_view ButtonName(UIController::UIType active, int gameOvers);
+  // The screens' part: true while a screen other than the run has the bot's attention.
+  bool WorkTheScreens();
 
   int runsStarted_ = 0;
+  int taps_ = 0;
+  int gameOvers_ = 0;
+  int waitedFrames_ = 0;
+  int settleFrames_ = 0;  // after a tap, let the screens move before the next one
+  bool releasePending_ = false;
+  engine::Vec2 tapAt_{};
+  bool gameOverCounted_ = false;
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
 };

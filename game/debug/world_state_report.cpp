@@ -51,6 +51,18 @@ void WorldStateReport::Awake() {
       for (auto t : u->UIStack()) stack.push_back(UITypeName(t));
     return stack;
   });
+  add("highScore", [] {
+    SaveGameController* s = SaveGameController::Instance();
+    return s ? json(s->SaveGameData().HighScore) : json(nullptr);
+  });
+  add("hacked", [] {
+    SaveGameController* s = SaveGameController::Instance();
+    return s ? json(s->Hacked()) : json(nullptr);
+  });
+  add("gameOverScores", [] {
+    SaveGameController* s = SaveGameController::Instance();
+    return s ? json(s->SaveGameData().GameOverScoreList) : json(nullptr);
+  });
   add("pools", [] {
     json pools = json::object();
     PoolController* p = PoolController::Instance();

@@ -1,6 +1,7 @@
 #pragma once
 // Reports the run to the state dump and the run summary: the game state, score, coins,
-// train health, enemies on the field and what every pool has handed out.
+// train health, enemies on the field, the screens, the save's scores and tamper mark, and
+// what every pool has handed out.
 #include <vector>
 
 #include "engine/core/component.h"

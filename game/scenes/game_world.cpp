@@ -1,6 +1,6 @@
 #include "game/scenes/game_world.h"
 
-#include "game/scenes/screens.h"
+#include "game/scenes/ui_canvas.h"
 
 #include <cmath>
 
@@ -23,7 +23,6 @@
 #include "game/scenes/screen_kit.h"
 #include "game/services/analytics_controller.h"
 #include "game/steering/steering.h"
-#include "game/ui/quick_start.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game_continue.h"
 #include "game/ui/ui_pause.h"
@@ -198,25 +197,7 @@ void BuildGameWorld(engine::Scene&) {
   auto* joysticks = engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
   engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
 
-  // The UI canvas with the run's screens, until the registry's canvas builder takes over.
-  GameObject* canvasObject = engine::CreateObject("Canvas");
-  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-  canvas->SetRenderMode(engine::Canvas::RenderMode::ScreenSpaceOverlay);
-  canvas->SetScaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
-  canvas->SetReferenceResolution({1280.f, 720.f});
-  canvas->SetMatchWidthOrHeight(0.5f);
-  ScreenContext context{canvasObject, canvasObject->AddComponent<UIController>(), {}};
-  GameObject* dim = canvasObject->CreateChild("UI Background");
-  context.animator.backgroundRect = kit::Fill(dim);
-  context.animator.backgroundButton = dim->AddComponent<engine::Button>();
-  context.animator.backgroundButton->SetTargetGraphic(kit::Img(dim, "ui/white", kit::kDim));
-  context.animator.backgroundRect->SetAnchoredPosition(UIAnimator::kHiddenPosition);
-  canvasObject->AddComponent<UIGameContinue>();
-  canvasObject->AddComponent<UITutorial>();
-  canvasObject->AddComponent<WorldStateReport>();
-  BuildUIGame(context, actors.train, joysticks);
-  BuildUIPause(context);
-  if (!engine::CurrentLaunchOptions().autoplay) canvasObject->AddComponent<QuickStart>();
+  BuildUICanvas(actors.train, joysticks);
 }
 
 WorldActors BuildWorldActors() {

@@ -73,4 +73,16 @@ TEST_F(RunSummaryTest, CoinsAreSavedOnlyWhenTheFileHoldsThem) {
   EXPECT_THAT(failed, HasSubstr("No space left on device"));
 }
 
+TEST_F(RunSummaryTest, TheDumpCarriesTheSavesScoresAndTamperMark) {
+  engine::Runtime runtime{{.headless = true}};
+  auto* store = runtime.CreateObject("Save")->AddComponent<SaveGameController>();
+  runtime.CreateObject("Report")->AddComponent<game::WorldStateReport>();
+  store->SaveGameData().HighScore = 12;
+  store->SaveGameData().GameOverScoreList = {12, 9, 5};
+  const nlohmann::json state = engine::StateDump::Collect();
+  EXPECT_EQ(state["highScore"], 12);
+  EXPECT_EQ(state["hacked"], false);
+  EXPECT_EQ(state["gameOverScores"], nlohmann::json({12, 9, 5}));
+}
+
 }  // namespace

@@ -50,6 +50,7 @@ struct DialogFixture : DataFolder, WidgetFixture {
     kit::Img(background, "ui/white", kit::kDim);
     backgroundButton = background->AddComponent<engine::Button>();
     context.animator.backgroundButton = backgroundButton;
+    registry->SetUIBackground(context.animator.backgroundRect, backgroundButton);
     for (UIController::UIType type :
          {UIType::Game, UIType::MainMenu, UIType::Options, UIType::GameOver, UIType::Mission}) {
       engine::GameObject* o =
