@@ -45,6 +45,11 @@ engine::Text* Centered(GameObject* parent, const char* name, Vec2 position, Vec2
   return Label(o, TextAnchor::MiddleCenter, font, color);
 }
 
+// A rect that fills its parent less `inset` on every side.
+void Inset(GameObject* o, float inset) {
+  o->AddComponent<RectTransform>()->Stretch({inset, inset}, {inset, inset});
+}
+
 // An icon at the left of a text button's face, the caption moved over to make room.
 void AddLeadingIcon(engine::Button* button, std::string_view icon, float size) {
   GameObject* o = button->gameObject();
@@ -71,15 +76,18 @@ void BuildUIGameContinue(const ScreenContext& context) {
   GameObject* rectangle = panel->CreateChild("Rectangle Progress Bar");
   Rect(rectangle, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {440.f, 40.f});
   GameObject* back = rectangle->CreateChild("Back");
-  kit::Fill(back, 4.f);
+  Inset(back, 5.f);
   Img(back, "ui/white", kBarBack)->SetRaycastTarget(false);
   GameObject* fill = rectangle->CreateChild("Fill");
-  kit::Fill(fill, 4.f);
+  Inset(fill, 5.f);
   def.rectangleProgressBarImage = Filled(fill, "ui/white", kBarFill, Image::FillMethod::Horizontal);
   def.rectangleProgressBarImage->SetFillOrigin(Image::Origin::Left);
   GameObject* frame = rectangle->CreateChild("Frame");
   kit::Fill(frame);
-  kit::Sliced(frame, "ui/health_bar_frame", 14.f)->SetRaycastTarget(false);
+  Image* frameImage = Img(frame, "ui/health_bar_frame");
+  frameImage->SetType(Image::Type::Sliced);
+  frameImage->SetSliceBorder(14.f, 14.f, 14.f, 14.f);
+  frameImage->SetRaycastTarget(false);
   def.rectangleProgressBarObject = rectangle;
 
   // The ring, the seconds left inside it.
@@ -125,7 +133,7 @@ void BuildUIGameOver(const ScreenContext& context) {
   GameObject* content = nullptr;
   GameObject* screen =
       kit::ScreenObject(context.canvas, "UI Game Over", context.animator, &content);
-  GameObject* panel = kit::Panel(content, "Panel", "Game Over", {0.f, 0.f}, {640.f, 540.f});
+  GameObject* panel = kit::Panel(content, "Panel", "Game Over", {0.f, 0.f}, {600.f, 500.f});
 
   UIGameOver::Def def;
   def.scoreText = Centered(panel, "Score", {0.f, 132.f}, {560.f, 64.f}, 50.f);
@@ -133,12 +141,12 @@ void BuildUIGameOver(const ScreenContext& context) {
 
   // Pinned to the panel's corner when this run set the record.
   GameObject* best = panel->CreateChild("New Best");
-  Rect(best, {1.f, 1.f}, {0.5f, 0.5f}, {-60.f, -40.f}, {220.f, 64.f});
-  best->transform().SetLocalRotation(-14.f);
+  Rect(best, {1.f, 1.f}, {0.5f, 0.5f}, {-30.f, -22.f}, {200.f, 58.f});
+  best->transform().SetLocalRotation(-10.f);
   Img(best, "ui/ribbon")->SetRaycastTarget(false);
   GameObject* bestText = best->CreateChild("Label");
-  Rect(bestText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 5.f}, {180.f, 44.f});
-  Label(bestText, TextAnchor::MiddleCenter, 26.f)->SetText("New Best!");
+  Rect(bestText, {0.5f, 0.5f}, {0.5f, 0.5f}, {8.f, 5.f}, {160.f, 40.f});
+  Label(bestText, TextAnchor::MiddleCenter, 24.f)->SetText("New Best!");
   GameObject* star = best->CreateChild("Star");
   Rect(star, {0.f, 0.5f}, {0.5f, 0.5f}, {6.f, 8.f}, {56.f, 56.f});
   Img(star, "ui/star_full")->SetRaycastTarget(false);
@@ -149,7 +157,7 @@ void BuildUIGameOver(const ScreenContext& context) {
            Color(1.f, 0.96f, 0.86f, 0.7f))
       ->SetText("Recent Runs");
   GameObject* chart = panel->CreateChild("Recent Runs");
-  Rect(chart, {0.5f, 0.5f}, {0.5f, 0.f}, {0.f, -104.f}, {440.f, 96.f});
+  Rect(chart, {0.5f, 0.5f}, {0.5f, 0.f}, {0.f, -92.f}, {440.f, 96.f});
   GameObject* baseline = chart->CreateChild("Baseline");
   Rect(baseline, {0.5f, 0.f}, {0.5f, 1.f}, {0.f, 2.f}, {440.f, 4.f});
   Img(baseline, "ui/white", kBarBack)->SetRaycastTarget(false);
@@ -159,15 +167,14 @@ void BuildUIGameOver(const ScreenContext& context) {
     const float x = (UIGameOver::kRecentScores - 1) * kBarStep * 0.5f - i * kBarStep;
     def.recentBars[static_cast<std::size_t>(i)] =
         Rect(bar, {0.5f, 0.f}, {0.5f, 0.f}, {x, 2.f}, {kBarWidth, 6.f});
-    kit::Sliced(bar, "ui/button_small", 10.f)->SetColor(i == 0 ? kit::kGold : kOldRun);
-    bar->GetComponent<Image>()->SetRaycastTarget(false);
+    Img(bar, "ui/white", i == 0 ? kit::kGold : kOldRun)->SetRaycastTarget(false);
   }
-  def.recentBarMaxHeight = 88.f;
+  def.recentBarMaxHeight = 84.f;
 
   engine::Button* home =
-      kit::IconButton(panel, "Home Button", "ui/icon_home", {0.5f, 0.5f}, {-190.f, -196.f}, 92.f);
+      kit::IconButton(panel, "Home Button", "ui/icon_home", {0.5f, 0.5f}, {-190.f, -180.f}, 88.f);
   engine::Button* again = kit::TextButton(panel, "Play Again Button", "Play Again", {0.5f, 0.5f},
-                                          {60.f, -196.f}, {340.f, 92.f});
+                                          {60.f, -180.f}, {340.f, 88.f});
   AddLeadingIcon(again, "ui/icon_play", 52.f);
 
   auto* over = screen->AddComponent<UIGameOver>(def);
