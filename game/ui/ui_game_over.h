@@ -1,0 +1,69 @@
+#pragma once
+// The game-over screen: the run's score and the high score, written the moment it shows,
+// with the run recorded in the save (high score, the last ten scores newest first, the ad
+// delay counter) in one save. Play again starts a new run, home returns to the main menu;
+// the game stays paused (time scale 0) until the player leaves.
+// Main thread only.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/frame/singleton_component.h"
+#include "game/ui/ui_screen.h"
+
+namespace engine {
+class GameObject;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class UIGameOver : public SingletonComponent<UIGameOver, UIScreen> {
+ public:
+  static constexpr int kRecentScores = 10;
+
+  struct Def {
+    engine::Text* scoreText = nullptr;
+    engine::Text* highScoreText = nullptr;
+    // Shown only when this run beat the high score (optional).
+    engine::GameObject* newBestObject = nullptr;
+    // One bar per recent run, newest first, drawn as a share of the best of them
+    // (optional; bars past the list's length are switched off).
+    std::array<engine::RectTransform*, kRecentScores> recentBars{};
+    float recentBarMaxHeight = 80.f;
+  };
+
+  UIGameOver() : SingletonComponent(UIController::UIType::GameOver) {}
+  explicit UIGameOver(const Def& def);
+
+  void Awake() override;
+
+  // The buttons.
+  void PlayAgain();
+  void Home();
+
+  void SetScoreText();
+  void SetHighScoreText();
+
+  // Puts a run's score at the front of the recent scores, keeping the newest kRecentScores.
+  static void RecordScore(std::vector<std::int32_t>& list, std::int32_t score);
+
+ protected:
+  void OnDisplay() override;
+  void OnHide() override;
+
+ private:
+  void WriteLabel(engine::Text* text, const char* prefix, int value);
+  void ShowRecentBars(const std::vector<std::int32_t>& list);
+
+  engine::Ref<engine::Text> _scoreText;
+  engine::Ref<engine::Text> _highScoreText;
+  engine::Ref<engine::GameObject> _newBestObject;
+  std::array<engine::Ref<engine::RectTransform>, kRecentScores> _recentBars{};
+  float _recentBarMaxHeight = 80.f;
+  char _buffer[48] = {};
+};
+
+}  // namespace game
