@@ -218,8 +218,9 @@ TEST_F(GameRun, TheBotPlaysThroughTheScreensByTappingTheirButtons) {
   ASSERT_TRUE(RunUntilTheGameScene());
   auto* bot = rt.FindObjectOfType<game::AutoplayBot>();
   ASSERT_NE(bot, nullptr);
-  // Runs end sooner with a boiler that drains itself: three runs, each ended by hand.
-  for (int run = 0; run < 3; ++run) {
+  // Runs end sooner with a boiler emptied by hand; a continue taken keeps the same run going,
+  // so it takes more than three ends to play three runs.
+  for (int end = 0; end < 8 && game::RunStats::Get().runs < 3; ++end) {
     for (int i = 0; i < 600 && game::UIController::Instance()->ActiveUI() != UIType::Game; ++i)
       rt.Frame();
     rt.RunSeconds(4.0);

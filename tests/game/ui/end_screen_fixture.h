@@ -23,6 +23,7 @@
 #include "game/scenes/screens.h"
 #include "game/services/analytics_controller.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_screen.h"
 #include "game/world/world_controller.h"
 #include "game/world/world_screens.h"
 #include "tests/game/frame/temp_folder.h"
@@ -73,6 +74,10 @@ class EndScreenTest : public ::testing::Test {
     WorldScreens::Get().runNeedsDecision = [this] { ++decisions_; };
 
     context_ = {f.canvasObject, ui_, {}};
+    // Plain stand-ins for the screens the end screens lead to.
+    for (UIController::UIType type : {UIController::UIType::Game, UIController::UIType::MainMenu})
+      ui_->RegisterScreen(
+          f.canvasObject->CreateChild(UITypeName(type))->AddComponent<UIScreen>(type));
     f.runtime.RunFrames(2);  // past the hush after the scene loads
     ui_->PushUI(UIController::UIType::Game);
   }
