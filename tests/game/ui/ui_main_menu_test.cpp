@@ -41,6 +41,8 @@ TEST_F(MainMenuTest, EveryShowingCountsInTheSaveFile) {
   EXPECT_EQ(ui->ActiveUI(), game::UIController::UIType::MainMenu);
   EXPECT_EQ(Data().GamePlayCounter, 1);
   EXPECT_FALSE(menu->FirstTimeMainMenuDisplayed());
+  Flush();
+  ASSERT_EQ(writes.size(), 1u);
   menu->Hide(false);
   menu->Display(false);
   Flush();
