@@ -9,6 +9,7 @@
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_options.h"
 
 namespace game {
 
@@ -142,7 +143,8 @@ void AudioController::SetAudioToNormalValue() {
   SaveGameController* save = SaveGameController::Instance();
   if (!save) return;
   const SaveGameData& d = save->SaveGameData();
-  if (_useSavedVolumes) {
+  // The options' slider layout counts the saved volumes, its on/off buttons the flags.
+  if (UIOptions::CurrentUIOptions() == UIOptions::UIOptionsType::Default) {
     SetBackgroundMusicVolume(d.BackgroundMusicVolume);
     SetSoundEffectsVolume(d.SoundEffectsVolume);
   } else {

@@ -21,9 +21,6 @@ class AudioController : public SingletonComponent<AudioController> {
 
   float _waitTimeSinceSceneLoad = 0.01f;
   BackgroundMusicType _firstBackgroundMusicToPlay = BackgroundMusicType::BackgroundMusic1;
-  // With the options screen's slider layout the saved volumes count; with its on/off
-  // buttons the saved flags count.
-  bool _useSavedVolumes = true;
 
   explicit AudioController(const AudioAsset* asset = nullptr) : _audioAsset(asset) {}
 

@@ -1,0 +1,50 @@
+#include "game/ui/ui_main_menu.h"
+
+#include "game/frame/game_controller.h"
+#include "game/frame/save_game_controller.h"
+#include "game/services/analytics_controller.h"
+#include "game/world/player_controller.h"
+#include "game/world/world_controller.h"
+
+namespace game {
+
+UIMainMenu::UIMainMenu(Def def)
+    : SingletonComponent(UIController::UIType::MainMenu),
+      _navigation(std::move(def.navigation)),
+      _missionEnabled(def.missionEnabled),
+      _unclaimedMissionNotificationContainerObject(def.unclaimedMissionNotificationContainerObject),
+      _missionUnclaimed(std::move(def.missionUnclaimed)) {}
+
+void UIMainMenu::Awake() {
+  if (!Claim()) return;
+  IsMissionUnclaimed();
+}
+
+void UIMainMenu::OnDisplay() {
+  // A run has been shown since launch: the world goes back to rest behind the menu.
+  GameController* game = GameController::Instance();
+  if (game && game->GamePlayCounter() > 0)
+    if (WorldController* world = WorldController::Instance()) world->ClearGame();
+
+  if (SaveGameController* save = SaveGameController::Instance()) {
+    SaveGameData& data = save->SaveGameData();
+    if (data.GamePlayCounter <= 0) AnalyticsController::CustomEvent("GameFirstPlay");
+    ++data.GamePlayCounter;
+    save->SaveGame();
+  }
+
+  // The cross-promotion button joins here; the first menu will wait for its icon.
+  _firstTimeMainMenuDisplayed = false;
+
+  IsMissionUnclaimed();
+  if (PlayerController* player = PlayerController::Instance()) player->StartGame();
+  if (WorldController* world = WorldController::Instance()) world->ResetTutorial();
+}
+
+void UIMainMenu::IsMissionUnclaimed() {
+  engine::GameObject* badge = _unclaimedMissionNotificationContainerObject.Get();
+  if (!badge) return;
+  badge->SetActive(_missionEnabled && _missionUnclaimed && _missionUnclaimed());
+}
+
+}  // namespace game
