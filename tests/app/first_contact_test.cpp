@@ -2,10 +2,12 @@
 // the XDG folders pointed into a temporary folder so nothing real is touched.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -170,6 +172,27 @@ TEST_F(StokerProcess, CtrlCOnAHeadlessRunSaysItWasInterrupted) {
   EXPECT_EQ(o.exitCode, 128 + SIGINT) << o.err;
   EXPECT_NE(o.out.find("it was interrupted (Ctrl+C)"), std::string::npos) << o.out;
   EXPECT_EQ(o.out.find("window was closed"), std::string::npos) << o.out;
+}
+
+// A player's whole path through the screens, by the same taps: the menu, a run that the
+// enemies end, the continue offer taken, a second end, game over, home.
+TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome) {
+  const fs::path script = root_ / "path.json", state = root_ / "state.json";
+  // With the seed fixed, the enemies end a run left alone at 26 s and the continued one at
+  // 59 s; the offer stands from 28 s to 38 s.
+  std::ofstream(script) << R"([
+    {"at": 5.5, "click": "Canvas/UI Main Menu/Content/Play Button"},
+    {"at": 31,  "click": "Canvas/UI Game Continue/Content/Panel/Yes Button"},
+    {"at": 66,  "click": "Canvas/UI Game Over/Content/Panel/Home Button"}
+  ])";
+  Outcome o = Run({"--headless", "--script", script.string(), "--seconds", "68", "--seed", "1",
+                   "--dump-state", state.string(), "--data-dir", (root_ / "data").string()});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const nlohmann::json dump = nlohmann::json::parse(ReadAll(state));
+  EXPECT_EQ(dump["activeUI"], "MainMenu");
+  ASSERT_EQ(dump["gameOverScores"].size(), 1u) << dump.dump();
+  EXPECT_GT(dump["gameOverScores"][0].get<int>(), 0);
+  EXPECT_EQ(dump["highScore"], dump["gameOverScores"][0]);
 }
 
 }  // namespace
