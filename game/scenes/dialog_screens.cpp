@@ -90,7 +90,7 @@ void BuildUIInfo(const ScreenContext& context) {
   ok->onClick.AddListener([] {
     if (UIInfo* i = UIInfo::Instance()) i->Ok();
   });
-  info->SetParts(parts.title, parts.content, ok, context.animator.backgroundButton);
+  info->SetParts(parts.title, parts.content, ok);
   if (context.ui) context.ui->RegisterScreen(info);
 }
 

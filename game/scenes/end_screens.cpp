@@ -45,11 +45,6 @@ engine::Text* Centered(GameObject* parent, const char* name, Vec2 position, Vec2
   return Label(o, TextAnchor::MiddleCenter, font, color);
 }
 
-// A rect that fills its parent less `inset` on every side.
-void Inset(GameObject* o, float inset) {
-  o->AddComponent<RectTransform>()->Stretch({inset, inset}, {inset, inset});
-}
-
 // An icon at the left of a text button's face, the caption moved over to make room.
 void AddLeadingIcon(engine::Button* button, std::string_view icon, float size) {
   GameObject* o = button->gameObject();
@@ -76,10 +71,10 @@ void BuildUIGameContinue(const ScreenContext& context) {
   GameObject* rectangle = panel->CreateChild("Rectangle Progress Bar");
   Rect(rectangle, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {440.f, 40.f});
   GameObject* back = rectangle->CreateChild("Back");
-  Inset(back, 5.f);
+  kit::Fill(back, 5.f);
   Img(back, "ui/white", kBarBack)->SetRaycastTarget(false);
   GameObject* fill = rectangle->CreateChild("Fill");
-  Inset(fill, 5.f);
+  kit::Fill(fill, 5.f);
   def.rectangleProgressBarImage = Filled(fill, "ui/white", kBarFill, Image::FillMethod::Horizontal);
   def.rectangleProgressBarImage->SetFillOrigin(Image::Origin::Left);
   GameObject* frame = rectangle->CreateChild("Frame");
@@ -133,7 +128,7 @@ void BuildUIGameOver(const ScreenContext& context) {
   GameObject* content = nullptr;
   GameObject* screen =
       kit::ScreenObject(context.canvas, "UI Game Over", context.animator, &content);
-  GameObject* panel = kit::Panel(content, "Panel", "Game Over", {0.f, 0.f}, {600.f, 500.f});
+  GameObject* panel = kit::Panel(content, "Panel", "Game Over", {0.f, 0.f}, {640.f, 540.f});
 
   UIGameOver::Def def;
   def.scoreText = Centered(panel, "Score", {0.f, 132.f}, {560.f, 64.f}, 50.f);
@@ -157,7 +152,7 @@ void BuildUIGameOver(const ScreenContext& context) {
            Color(1.f, 0.96f, 0.86f, 0.7f))
       ->SetText("Recent Runs");
   GameObject* chart = panel->CreateChild("Recent Runs");
-  Rect(chart, {0.5f, 0.5f}, {0.5f, 0.f}, {0.f, -92.f}, {440.f, 96.f});
+  Rect(chart, {0.5f, 0.5f}, {0.5f, 0.f}, {0.f, -104.f}, {440.f, 96.f});
   GameObject* baseline = chart->CreateChild("Baseline");
   Rect(baseline, {0.5f, 0.f}, {0.5f, 1.f}, {0.f, 2.f}, {440.f, 4.f});
   Img(baseline, "ui/white", kBarBack)->SetRaycastTarget(false);
@@ -172,9 +167,9 @@ void BuildUIGameOver(const ScreenContext& context) {
   def.recentBarMaxHeight = 84.f;
 
   engine::Button* home =
-      kit::IconButton(panel, "Home Button", "ui/icon_home", {0.5f, 0.5f}, {-190.f, -180.f}, 88.f);
+      kit::IconButton(panel, "Home Button", "ui/icon_home", {0.5f, 0.5f}, {-190.f, -196.f}, 92.f);
   engine::Button* again = kit::TextButton(panel, "Play Again Button", "Play Again", {0.5f, 0.5f},
-                                          {60.f, -180.f}, {340.f, 88.f});
+                                          {60.f, -196.f}, {340.f, 92.f});
   AddLeadingIcon(again, "ui/icon_play", 52.f);
 
   auto* over = screen->AddComponent<UIGameOver>(def);

@@ -6,8 +6,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
-#include "game/audio/audio_controller.h"
-#include "game/debug/debug.h"
 #include "game/input/joystick_controller.h"
 #include "game/input/vantrel_joystick.h"
 #include "game/scenes/screen_kit.h"
@@ -15,7 +13,6 @@
 #include "game/ui/text_shadow.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game.h"
-#include "game/ui/ui_screen.h"
 #include "game/ui/ui_view_coin.h"
 #include "game/ui/ui_view_score.h"
 #include "game/world/player_controller.h"
@@ -26,55 +23,13 @@ namespace game {
 using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vec2;
-using UIType = UIController::UIType;
 
 namespace hud {
 namespace {
 
-constexpr const char* kNotImplemented = "The display for this UI is not implemented yet...";
 const engine::Color kShadow = engine::Color(0.07f, 0.05f, 0.04f, 0.85f);
 
-void Click() {
-  AudioController::Play(SoundEffectType::ButtonClick);
-}
-
-UIScreen* ScreenOf(UIController* ui, UIType type) {
-  return ui ? ui->Screen(type) : nullptr;
-}
-
 }  // namespace
-
-void DisplayUIPause(UIController* ui) {
-  if (!ui) return;
-  Click();
-  if (ui->ActiveUI() != UIType::Game) {
-    Debug::Log(kNotImplemented);
-    return;
-  }
-  if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Display(true);
-}
-
-void UIHide(UIController* ui) {
-  if (!ui) return;
-  Click();
-  if (ui->ActiveUI() == UIType::Pause) {
-    if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Hide(true);
-  } else if (ui->ActiveUI() == UIType::Game) {
-    if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Display(true);
-  }
-}
-
-void DisplayUIMainMenu(UIController* ui) {
-  if (!ui) return;
-  Click();
-  if (ui->ActiveUI() != UIType::Pause) {
-    Debug::Log(kNotImplemented);
-    return;
-  }
-  if (UIScreen* pause = ScreenOf(ui, UIType::Pause)) pause->Hide(true);
-  if (UIScreen* run = ScreenOf(ui, UIType::Game)) run->Hide(false);
-  if (UIScreen* menu = ScreenOf(ui, UIType::MainMenu)) menu->Display(false);
-}
 
 engine::Text* ShadowLabel(GameObject* parent, std::string_view name, Vec2 anchor, Vec2 pivot,
                           Vec2 position, Vec2 size, TextAnchor align, float fontSize,
@@ -205,7 +160,9 @@ void BuildUIGame(const ScreenContext& context, TrainController* train,
   // Pause in the top right corner, the coins just left of it.
   engine::Button* pause =
       kit::IconButton(content, "Pause Button", "ui/icon_pause", {1.f, 1.f}, {-54.f, -44.f}, 72.f);
-  pause->onClick.AddListener([ui] { hud::DisplayUIPause(ui); });
+  pause->onClick.AddListener([] {
+    if (UIController* registry = UIController::Instance()) registry->DisplayUIPause();
+  });
   parts.pauseButton = pause;
   GameObject* coinIcon = content->CreateChild("Coin Icon");
   kit::Rect(coinIcon, {1.f, 1.f}, {1.f, 0.5f}, {-110.f, -44.f}, {46.f, 46.f});

@@ -1,7 +1,6 @@
 // The menu side of the screens: the main menu, the options and the credits. Which button
 // asks for which registry operation is written here, next to the layout.
 #include <string>
-#include <type_traits>
 
 #include "engine/platform/app.h"
 #include "engine/ui/image.h"
@@ -9,9 +8,9 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
-#include "game/debug/debug.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
+#include "game/ui/ui_confirm.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_credits.h"
 #include "game/ui/ui_main_menu.h"
@@ -30,18 +29,11 @@ using kit::Rect;
 
 const engine::Color kShadow = engine::Color::FromBytes(30, 24, 21);
 
-// A registry request. The registry's navigation may not be built into this binary yet; then
-// the request is refused with the registry's own line, so the menus still run on their own.
-template <class Request>
-void Ask(Request request) {
-  if constexpr (std::is_invocable_v<Request, UIController*>) {
-    if (UIController* ui = UIController::Instance()) request(ui);
-  } else {
-    Debug::Log("The display for this UI is not implemented yet...");
-  }
+// A registry request from a button; a scene without the registry has nothing to go to.
+template <void (UIController::*Request)()>
+void Ask() {
+  if (UIController* ui = UIController::Instance()) (ui->*Request)();
 }
-#define STOKER_REGISTRY(call) \
-  [] { Ask([](auto* ui) -> decltype(ui->call()) { return ui->call(); }); }
 
 // A bold label over a dark copy of itself, a little down and right: reads over any world.
 engine::Text* ShadowedLabel(GameObject* parent, std::string_view name, std::string_view text,
@@ -78,7 +70,7 @@ engine::Button* CaptionedIconButton(GameObject* parent, std::string_view name,
 engine::Button* CloseButton(GameObject* panel) {
   engine::Button* b =
       kit::IconButton(panel, "Close Button", "ui/icon_close", {1.f, 1.f}, {-26.f, -26.f}, 88.f);
-  b->onClick.AddListener(STOKER_REGISTRY(UIHide));
+  b->onClick.AddListener(Ask<&UIController::UIHide>);
   return b;
 }
 
@@ -98,16 +90,16 @@ engine::Slider* VolumeSlider(GameObject* panel, std::string_view name, float y) 
   Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {150.f, y}, {330.f, 56.f});
   auto* slider = o->AddComponent<engine::Slider>();
   GameObject* track = o->CreateChild("Background");
-  kit::Fill(track)->Stretch({0.f, 9.f}, {0.f, -9.f});
+  track->AddComponent<engine::RectTransform>()->Stretch({0.f, 9.f}, {0.f, 9.f});
   SlicedArt(track, "ui/slider_track", 19.f);
   GameObject* area = o->CreateChild("Fill Area");
-  kit::Fill(area)->Stretch({0.f, 9.f}, {-14.f, -9.f});
+  area->AddComponent<engine::RectTransform>()->Stretch({14.f, 9.f}, {14.f, 9.f});
   GameObject* fill = area->CreateChild("Fill");
   auto* fillRect = fill->AddComponent<engine::RectTransform>();
   fillRect->SetSizeDelta({28.f, 0.f});
   SlicedArt(fill, "ui/slider_fill", 19.f)->SetRaycastTarget(false);
   GameObject* slide = o->CreateChild("Handle Slide Area");
-  kit::Fill(slide)->Stretch({28.f, 0.f}, {-28.f, 0.f});
+  slide->AddComponent<engine::RectTransform>()->Stretch({28.f, 0.f}, {28.f, 0.f});
   GameObject* handle = slide->CreateChild("Handle");
   auto* handleRect = handle->AddComponent<engine::RectTransform>();
   handleRect->SetSizeDelta({56.f, 0.f});
@@ -133,21 +125,6 @@ engine::Toggle* Switch(GameObject* panel, std::string_view name, float y) {
   toggle->SetTargetGraphic(off);
   toggle->SetCheckmark(onImage);
   return toggle;
-}
-
-// The kit's panel with its middle drawn as a flat face of the art's wood colour: the sliced
-// middle of the panel art came out as a smear of the atlas under the software renderer.
-GameObject* MenuPanel(GameObject* parent, std::string_view name, std::string_view title,
-                      Vec2 size) {
-  GameObject* panel = kit::Panel(parent, name, title, {0.f, 0.f}, size);
-  panel->GetComponent<engine::Image>()->SetFillCenter(false);
-  GameObject* face = panel->CreateChild("Face");
-  face->AddComponent<engine::RectTransform>()->Stretch({19.f, 19.f}, {19.f, 19.f});
-  auto* faceImage = face->AddComponent<engine::Image>();  // no sprite: a flat colour
-  faceImage->SetColor(engine::Color::FromBytes(61, 55, 51));
-  faceImage->SetRaycastTarget(false);
-  face->SetAsFirstSibling();
-  return panel;
 }
 
 }  // namespace
@@ -202,11 +179,11 @@ void BuildUIMainMenu(const ScreenContext& context) {
 
   UIMainMenu::Def def;
   def.navigation = {
-      .play = STOKER_REGISTRY(DisplayUIGame),
-      .shop = STOKER_REGISTRY(DisplayUIShop),
-      .missions = STOKER_REGISTRY(DisplayUIMission),
-      .options = STOKER_REGISTRY(DisplayUIOptions),
-      .credits = STOKER_REGISTRY(DisplayUICredits),
+      .play = Ask<&UIController::DisplayUIGame>,
+      .shop = Ask<&UIController::DisplayUIShop>,
+      .missions = Ask<&UIController::DisplayUIMission>,
+      .options = Ask<&UIController::DisplayUIOptions>,
+      .credits = Ask<&UIController::DisplayUICredits>,
   };
   def.unclaimedMissionNotificationContainerObject = badge;
   auto* menu = screen->AddComponent<UIMainMenu>(std::move(def));
@@ -221,7 +198,7 @@ void BuildUIMainMenu(const ScreenContext& context) {
 void BuildUIOptions(const ScreenContext& context) {
   GameObject* content = nullptr;
   GameObject* screen = kit::ScreenObject(context.canvas, "UI Options", context.animator, &content);
-  GameObject* panel = MenuPanel(content, "Options Panel", "OPTIONS", {780.f, 500.f});
+  GameObject* panel = kit::Panel(content, "Options Panel", "OPTIONS", {0.f, 0.f}, {780.f, 500.f});
 
   SettingRow(panel, "Music", "ui/icon_music_on", "Music", 110.f);
   SettingRow(panel, "Effects", "ui/icon_sound_on", "Effects", 20.f);
@@ -235,11 +212,12 @@ void BuildUIOptions(const ScreenContext& context) {
   def.vibrateToggle = Switch(panel, "Vibration Toggle", -70.f);
   def.tutorialToggle = Switch(panel, "Tutorial Toggle", -160.f);
 
-  // The reset sits on the panel's lower edge; it stays parked until the reset confirmation
-  // exists to ask first.
+  // The reset sits on the panel's lower edge and asks first.
   engine::Button* reset = kit::TextButton(panel, "Reset Game Button", "RESET GAME", {0.5f, 0.f},
                                           {0.f, 0.f}, {300.f, 84.f});
-  reset->gameObject()->SetActive(false);
+  def.confirmResetGame = [] {
+    if (UIConfirm* confirm = UIConfirm::Instance()) confirm->ResetGame();
+  };
   CloseButton(panel);
 
   auto* screenOptions = screen->AddComponent<UIOptions>(def);
@@ -258,7 +236,7 @@ void BuildUIOptions(const ScreenContext& context) {
 void BuildUICredits(const ScreenContext& context) {
   GameObject* content = nullptr;
   GameObject* screen = kit::ScreenObject(context.canvas, "UI Credits", context.animator, &content);
-  GameObject* panel = MenuPanel(content, "Credits Panel", "CREDITS", {780.f, 520.f});
+  GameObject* panel = kit::Panel(content, "Credits Panel", "CREDITS", {0.f, 0.f}, {780.f, 520.f});
 
   ShadowedLabel(panel, "Game Name", "STOKER", {0.5f, 0.5f}, {0.f, 110.f}, {600.f, 80.f}, 64.f,
                 kit::kGold);
@@ -289,7 +267,5 @@ void BuildUICredits(const ScreenContext& context) {
   facebook->onClick.AddListener([credits] { credits->VantrelGamesFacebook(); });
   if (context.ui) context.ui->RegisterScreen(credits);
 }
-
-#undef STOKER_REGISTRY
 
 }  // namespace game

@@ -1,4 +1,3 @@
-#include "game/scenes/game_hud.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
 #include "game/ui/ui_controller.h"
@@ -26,11 +25,11 @@ void BuildUIPause(const ScreenContext& context) {
     kit::Label(label, TextAnchor::MiddleCenter, 26.f)->SetText(caption);
     return b;
   };
-  button("Resume Button", "ui/icon_play", "RESUME", -100.f)->onClick.AddListener([ui] {
-    hud::UIHide(ui);
+  button("Resume Button", "ui/icon_play", "RESUME", -100.f)->onClick.AddListener([] {
+    if (UIController* registry = UIController::Instance()) registry->UIHide();
   });
-  button("Home Button", "ui/icon_home", "HOME", 100.f)->onClick.AddListener([ui] {
-    hud::DisplayUIMainMenu(ui);
+  button("Home Button", "ui/icon_home", "HOME", 100.f)->onClick.AddListener([] {
+    if (UIController* registry = UIController::Instance()) registry->DisplayUIMainMenu();
   });
 
   auto* pause = screen->AddComponent<UIPause>();

@@ -25,7 +25,7 @@ RectTransform* Rect(GameObject* o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 
 RectTransform* Fill(GameObject* o, float inset) {
   auto* r = o->GetComponent<RectTransform>();
   if (!r) r = o->AddComponent<RectTransform>();
-  r->Stretch({inset, inset}, {-inset, -inset});
+  r->Stretch({inset, inset}, {inset, inset});
   return r;
 }
 

@@ -11,7 +11,6 @@
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
 #include "game/services/analytics_controller.h"
-#include "game/ui/dialog_registry.h"
 #include "game/util/color_extension.h"
 
 namespace game {
@@ -121,7 +120,7 @@ void UIConfirm::Setup(ConfirmType confirm, std::string_view titleText,
 void UIConfirm::Ask(ConfirmType confirm, std::string_view title) {
   _title.assign(title);
   Setup(confirm, _title, _content);
-  dialog::DisplayConfirm(UIController::Instance(), this);
+  if (UIController* ui = UIController::Instance()) ui->DisplayUIConfirm();
 }
 
 void UIConfirm::QuitApplication() {
@@ -162,7 +161,7 @@ void UIConfirm::MissionComplete() {
 }
 
 void UIConfirm::No() {
-  dialog::Close(UIController::Instance(), this);
+  if (UIController* ui = UIController::Instance()) ui->UIHide();
 }
 
 void UIConfirm::Yes() {
@@ -190,7 +189,7 @@ void UIConfirm::Yes() {
       Click();
       break;
     case ConfirmType::RewardBasedVideoAdCurrency:
-      dialog::Close(ui, this);
+      if (ui) ui->UIHide();
       if (engine::IsEditor()) {
         GameController::EarnCoins(RewardAmount(), 0.25f);
       } else {
@@ -199,7 +198,7 @@ void UIConfirm::Yes() {
       AnalyticsController::CustomEvent("UIConfirmRewardAdYes");
       break;
     case ConfirmType::RewardBasedVideoAdsTemporarilyDisabled:
-      dialog::Close(ui, this);
+      if (ui) ui->UIHide();
       Run(engine::IsEditor() ? hooks.startAdFreeHour : hooks.displayAdFreeVideo);
       break;
     case ConfirmType::MissionComplete:

@@ -33,20 +33,6 @@ void SetPaused(bool paused) {
     engine::Time::SetTimeScale(paused ? 0.f : 1.f);
 }
 
-// The registry's close action, or (where the registry has none) the same steps it takes for
-// this screen: a click, then the hide with the background.
-template <class R>
-void CloseThroughRegistry(R* ui, UIGameContinue* screen) {
-  if constexpr (requires(R & r) { r.UIHide(); }) {
-    if (ui) {
-      ui->UIHide();
-      return;
-    }
-  }
-  AudioController::Play(SoundEffectType::ButtonClick);
-  screen->Hide(true);
-}
-
 }  // namespace
 
 UIGameContinue::UIGameContinue(const Def& def)
@@ -160,7 +146,7 @@ bool UIGameContinue::NoButtonShown() const {
 }
 
 void UIGameContinue::Close() {
-  CloseThroughRegistry(UIController::Instance(), this);
+  if (UIController* ui = UIController::Instance()) ui->UIHide();
 }
 
 void UIGameContinue::Yes() {

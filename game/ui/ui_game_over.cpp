@@ -27,36 +27,6 @@ void SetPaused(bool paused) {
     engine::Time::SetTimeScale(paused ? 0.f : 1.f);
 }
 
-// The registry's navigation, or (where the registry has none yet) the same steps it takes
-// from this screen. Both click first.
-template <class R>
-void PlayAgainThroughRegistry(R* ui, UIGameOver* screen) {
-  if constexpr (requires(R & r) { r.DisplayUIGame(); }) {
-    if (ui) {
-      ui->DisplayUIGame();
-      return;
-    }
-  }
-  AudioController::Play(SoundEffectType::ButtonClick);
-  screen->Hide(true);
-  UIController::StartRun();
-}
-
-template <class R>
-void HomeThroughRegistry(R* ui, UIGameOver* screen) {
-  if constexpr (requires(R & r) { r.DisplayUIMainMenu(); }) {
-    if (ui) {
-      ui->DisplayUIMainMenu();
-      return;
-    }
-  }
-  AudioController::Play(SoundEffectType::ButtonClick);
-  screen->Hide(true);
-  if (!ui) return;
-  if (UIScreen* game = ui->Screen(UIController::UIType::Game)) game->Hide(false);
-  if (UIScreen* menu = ui->Screen(UIController::UIType::MainMenu)) menu->Display(false);
-}
-
 }  // namespace
 
 UIGameOver::UIGameOver(const Def& def)
@@ -139,11 +109,11 @@ void UIGameOver::ShowRecentBars(const std::vector<std::int32_t>& list) {
 }
 
 void UIGameOver::PlayAgain() {
-  PlayAgainThroughRegistry(UIController::Instance(), this);
+  if (UIController* ui = UIController::Instance()) ui->DisplayUIGame();
 }
 
 void UIGameOver::Home() {
-  HomeThroughRegistry(UIController::Instance(), this);
+  if (UIController* ui = UIController::Instance()) ui->DisplayUIMainMenu();
 }
 
 }  // namespace game

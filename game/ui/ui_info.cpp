@@ -3,8 +3,8 @@
 #include "engine/platform/app.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "game/ui/dialog_registry.h"
 #include "game/ui/ui_confirm.h"
+#include "game/ui/ui_controller.h"
 
 namespace game {
 
@@ -23,12 +23,10 @@ void UIInfo::OnInstanceDestroy() {
   if (UIController* ui = UIController::Instance()) ui->showTamperNotice = {};
 }
 
-void UIInfo::SetParts(engine::Text* title, engine::Text* content, engine::Button* okButton,
-                      engine::Button* backgroundButton) {
+void UIInfo::SetParts(engine::Text* title, engine::Text* content, engine::Button* okButton) {
   _titleText = title;
   _contentText = content;
   _okButton = okButton;
-  _backgroundButton = backgroundButton;
 }
 
 void UIInfo::Setup(InfoType info, std::string_view titleText, std::string_view contentText) {
@@ -42,7 +40,7 @@ void UIInfo::Setup(InfoType info, std::string_view titleText, std::string_view c
 void UIInfo::Tell(InfoType info, std::string_view title) {
   _title.assign(title);
   Setup(info, _title, _content);
-  dialog::DisplayInfo(UIController::Instance(), this);
+  if (UIController* ui = UIController::Instance()) ui->DisplayUIInfo();
 }
 
 void UIInfo::Hacked() {
@@ -80,14 +78,15 @@ void UIInfo::FailedToLoadRewardBasedVideoAd() {
 }
 
 void UIInfo::Ok() {
-  dialog::Close(UIController::Instance(), this);
+  if (UIController* ui = UIController::Instance()) ui->UIHide();
 }
 
 void UIInfo::OnDisplay() {
   const bool hacked = _info == InfoType::Hacked;
   // Every other notice closes with OK again, whatever was shown before it.
   if (engine::Button* ok = _okButton.Get()) ok->SetInteractable(!hacked);
-  if (hacked) dialog::LockBackground(UIController::Instance(), _backgroundButton.Get());
+  if (!hacked) return;
+  if (UIController* ui = UIController::Instance()) ui->RemoveUIBackgroundButtonListeners();
 }
 
 }  // namespace game

@@ -37,9 +37,8 @@ class UIInfo : public SingletonComponent<UIInfo, UIScreen> {
   void Awake() override;
   void OnInstanceDestroy() override;
 
-  // The builder's parts; any may be null. `backgroundButton` is the shared background's.
-  void SetParts(engine::Text* title, engine::Text* content, engine::Button* okButton,
-                engine::Button* backgroundButton);
+  // The builder's parts; any may be null.
+  void SetParts(engine::Text* title, engine::Text* content, engine::Button* okButton);
 
   void Setup(InfoType info, std::string_view titleText, std::string_view contentText);
 
@@ -66,7 +65,6 @@ class UIInfo : public SingletonComponent<UIInfo, UIScreen> {
   engine::Ref<engine::Text> _titleText;
   engine::Ref<engine::Text> _contentText;
   engine::Ref<engine::Button> _okButton;
-  engine::Ref<engine::Button> _backgroundButton;
   InfoType _info = InfoType::Hacked;
   std::string _title;
   std::string _content;

@@ -5,6 +5,7 @@
 #include "engine/ui/toggle.h"
 #include "game/audio/audio_controller.h"
 #include "game/frame/save_game_controller.h"
+#include "game/ui/ui_confirm.h"
 #include "game/world/player_controller.h"
 
 namespace game {
@@ -50,7 +51,14 @@ UIOptions::UIOptions(Def def)
       _confirmResetGame(std::move(def.confirmResetGame)) {}
 
 void UIOptions::Awake() {
-  Claim();
+  if (!Claim()) return;
+  ConfirmHooks::Get().updateOptionsUI = [] {
+    if (UIOptions* options = Instance()) options->UpdateGameUI();
+  };
+}
+
+void UIOptions::OnInstanceDestroy() {
+  ConfirmHooks::Get().updateOptionsUI = {};
 }
 
 // Nothing else applies the saved loudness when the app starts; the age gate will again once

@@ -51,8 +51,10 @@ class UIOptions : public SingletonComponent<UIOptions, UIScreen> {
   UIOptions() : SingletonComponent(UIController::UIType::Options) {}
   explicit UIOptions(Def def);
 
+  // While it lives it answers the confirm dialog's updateOptionsUI hook (after a reset).
   void Awake() override;
   void Start() override;
+  void OnInstanceDestroy() override;
 
   UIOptionsType Layout() const { return _uiOptionsType; }
   // The live screen's layout; Default while there is none (the audio controller asks).

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "game/ui/ui_confirm.h"
 #include "tests/game/ui/menu_screens_fixture.h"
 
 namespace {
@@ -24,6 +26,36 @@ struct OptionsTest : ::testing::Test, game::test::MenuFixture {
     return UIOptions::Instance();
   }
 };
+
+// The reset button asks first; No keeps everything, Yes starts a fresh save on the main menu
+// and the options show it when they are opened again.
+TEST_F(OptionsTest, ResetAsksFirstAndAYesRefreshesTheOptionsFromTheFreshSave) {
+  using UIType = game::UIController::UIType;
+  game::BuildUIMainMenu(context);
+  game::BuildUIConfirm(context);
+  Build();
+  ui->DisplayUIMainMenu();
+  ui->DisplayUIOptions();
+  Find<engine::Slider>(kPanel + "Music Slider")->SetValue(0.25f);
+  Find<engine::Toggle>(kPanel + "Vibration Toggle")->SetIsOn(false);
+  ASSERT_FALSE(Data().VibrateEnabled);
+  auto press = [&](const std::string& path) { Find<engine::Button>(path)->Press(); };
+
+  press(kPanel + "Reset Game Button");
+  ASSERT_EQ(ui->ActiveUI(), UIType::Confirm);
+  EXPECT_EQ(game::UIConfirm::Instance()->Confirm(), game::UIConfirm::ConfirmType::ResetGame);
+  press("UI Confirm/Content/Panel/No Button");
+  EXPECT_EQ(ui->ActiveUI(), UIType::Options);
+  EXPECT_FLOAT_EQ(Data().BackgroundMusicVolume, 0.25f);
+
+  press(kPanel + "Reset Game Button");
+  press("UI Confirm/Content/Panel/Yes Button");
+  EXPECT_EQ(ui->ActiveUI(), UIType::MainMenu);
+  EXPECT_FLOAT_EQ(Data().BackgroundMusicVolume, 1.f);
+  EXPECT_FLOAT_EQ(Find<engine::Slider>(kPanel + "Music Slider")->Value(), 1.f);
+  EXPECT_TRUE(Find<engine::Toggle>(kPanel + "Vibration Toggle")->IsOn());
+  EXPECT_FLOAT_EQ(Decibels(kMusic), 0.f);
+}
 
 TEST(OptionsLayout, TheAudioControllerAsksForTheSliderLayoutWithoutAScreen) {
   EXPECT_EQ(UIOptions::CurrentUIOptions(), UIOptions::UIOptionsType::Default);

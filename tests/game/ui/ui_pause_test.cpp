@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/scenes/screens.h"
@@ -67,12 +69,13 @@ TEST_F(PauseTest, APauseWhilePausingIsForbiddenShowsNothing) {
 }
 
 TEST_F(PauseTest, HomeLeavesThePauseAndTheRunWithTimeRunning) {
+  game::BuildUIMainMenu({canvasObject, ui, {}});
+  runtime.Frame();
   Press(kPauseButton);
   RunFor(0.3);
   Press(kHome);
-  // No menu in this scene: the run and the pause are gone from the stack all the same.
-  EXPECT_EQ(ui->ActiveUI(), UIType::Display);
-  EXPECT_EQ(ui->PreviouslyUsedUI(), UIType::Game);
+  EXPECT_EQ(ui->ActiveUI(), UIType::MainMenu);
+  EXPECT_EQ(ui->UIStack(), (std::vector<UIType>{UIType::Display, UIType::MainMenu}));
   EXPECT_EQ(engine::Time::TimeScale(), 1.f);
 }
 
