@@ -140,6 +140,7 @@ struct Sample {
 int main(int argc, char** argv) {
   Settings settings;
   if (!ParseArgs(argc, argv, settings)) return 2;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // the table shows as the soak goes, even piped
 
   std::string pattern = (std::filesystem::temp_directory_path() / "stoker-soak-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
