@@ -225,7 +225,10 @@ TEST_P(NavigationTest, EachRequestDoesWhatTheActiveScreenCallsFor) {
   calls.clear();
   const std::vector<UIType> before = ui->UIStack();
   test::LogLines log;
-  (ui->*c.op)();
+  // Called through a local: GCC 12's UBSan checks the fixture's vptr, not the controller's,
+  // for a member pointer called on a member and reports a type fault that is not there.
+  UIController* target = ui;
+  (target->*c.op)();
   EXPECT_EQ(calls, c.expected);
   EXPECT_EQ(log.Count(UIController::kDisplayRefused), c.refused ? 1 : 0);
   if (c.expected.empty()) {
