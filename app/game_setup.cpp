@@ -3,7 +3,7 @@
 #include "engine/ads/test_ad_network.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/inspect/state_dump.h"
+#include "engine/dump/state_dump.h"
 #include "game/debug/autoplay_bot.h"
 #include "game/scenes/game_systems.h"
 #include "game/scenes/game_world.h"

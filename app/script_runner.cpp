@@ -9,7 +9,7 @@
 
 #include "app/gallery.h"
 #include "engine/core/log.h"
-#include "engine/inspect/state_dump.h"
+#include "engine/dump/state_dump.h"
 #include "engine/render/render_system.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"

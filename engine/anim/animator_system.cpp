@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
-#include "engine/inspect/tree_dump.h"
+#include "engine/dump/tree_dump.h"
 #include "engine/time/time.h"
 
 namespace engine {

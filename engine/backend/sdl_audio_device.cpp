@@ -3,11 +3,16 @@
 #include <SDL.h>
 
 #include <string>
+#include <type_traits>
 
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
+
+// SDL's record of a sample format (rate, sample type, channels, buffer size).
+using SampleFormat =
+    std::remove_pointer_t<decltype(SDL_LoadWAV_RW(nullptr, 0, nullptr, nullptr, nullptr))>;
 
 class SdlAudioDevice final : public AudioDevice {
  public:
@@ -32,13 +37,13 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(int rate) {
     LogInfo(std::string("No audio: ") + SDL_GetError() + "; using the silent device.");
     return nullptr;
   }
-  SDL_AudioSpec want{};
+  SampleFormat want{};
   want.freq = rate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
   want.samples = 1024;
   want.callback = nullptr;  // queued from the main thread
-  SDL_AudioSpec have{};
+  SampleFormat have{};
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
     LogInfo(std::string("No audio device: ") + SDL_GetError() + "; using the silent device.");

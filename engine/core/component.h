@@ -100,7 +100,7 @@ class Component : public Object {
 };
 
 // Which per-frame callbacks T overrides, known when it is added. A hook that cannot be
-// inspected (private, or from two bases) counts as overridden.
+// checked (private, or from two bases) counts as overridden.
 template <class T>
 constexpr std::uint8_t FrameCallbacksOf() {
   std::uint8_t mask = 0;

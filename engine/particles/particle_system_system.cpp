@@ -5,7 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "engine/inspect/tree_dump.h"
+#include "engine/dump/tree_dump.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_textures.h"
 #include "engine/render/render_system.h"

@@ -14,12 +14,13 @@ std::string EncodePng(int width, int height, const std::uint8_t* rgba);
 
 // Reads an 8-bit RGBA, non-interlaced PNG of exactly the expected size, with every CRC and
 // the Adler-32 correct and nothing after its end. Anything else is refused with the reason in
-// `error`; `rgba` is then unspecified.
+// `error`; `rgba` then holds nothing useful.
 bool DecodePng(std::string_view png, int expectedWidth, int expectedHeight,
                std::vector<std::uint8_t>& rgba, std::string* error = nullptr);
 
 // The same checks, with the pixels written straight into `dst` (rows `pitch` bytes apart, e.g.
-// a locked texture) rather than into a buffer the caller keeps. `dst` is unspecified on failure.
+// a locked texture) rather than into a buffer the caller keeps. `dst` holds nothing useful on
+// failure.
 bool DecodePngInto(std::string_view png, int expectedWidth, int expectedHeight, std::uint8_t* dst,
                    int pitch, std::string* error = nullptr);
 

@@ -1,6 +1,6 @@
 #include "engine/render/render_dump.h"
 
-#include "engine/inspect/tree_dump.h"
+#include "engine/dump/tree_dump.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_dump.h"
 
-#include "engine/inspect/tree_dump.h"
+#include "engine/dump/tree_dump.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"

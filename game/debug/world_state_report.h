@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/inspect/state_dump.h"
+#include "engine/dump/state_dump.h"
 
 namespace game {
 

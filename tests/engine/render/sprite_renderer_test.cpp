@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/inspect/tree_dump.h"
+#include "engine/dump/tree_dump.h"
 #include "render_fixture.h"
 
 namespace engine::test {

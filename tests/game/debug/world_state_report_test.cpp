@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/inspect/state_dump.h"
+#include "engine/dump/state_dump.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
 #include "game/debug/world_state_report.h"

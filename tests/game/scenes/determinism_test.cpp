@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/inspect/state_dump.h"
+#include "engine/dump/state_dump.h"
 #include "engine/platform/files.h"
 #include "game/debug/autoplay_bot.h"
 #include "game/scenes/game_systems.h"

@@ -1,4 +1,4 @@
-#include "engine/inspect/tree_dump.h"
+#include "engine/dump/tree_dump.h"
 
 #include <fstream>
 #include <vector>

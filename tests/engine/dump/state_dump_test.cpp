@@ -1,9 +1,9 @@
-#include "engine/inspect/state_dump.h"
+#include "engine/dump/state_dump.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
-#include "engine/inspect/tree_dump.h"
+#include "engine/dump/tree_dump.h"
 
 namespace engine {
 namespace {

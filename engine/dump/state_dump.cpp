@@ -1,4 +1,4 @@
-#include "engine/inspect/state_dump.h"
+#include "engine/dump/state_dump.h"
 
 #include <fstream>
 #include <vector>
