@@ -105,8 +105,9 @@ class GameController : public SingletonComponent<GameController> {
   void IncrementGameOverCounter() { ++_gameOverCounter; }
   void ResetGameCounters();
 
-  void PauseGame();   // time scale 0
-  void ResumeGame();  // time scale 1
+  // Time scale 0 / 1; need no game services, so screens call them in bare test scenes too.
+  static void PauseGame();
+  static void ResumeGame();
   // One vibration, only while the saved VibrateEnabled is on.
   void Vibrate();
   // Shakes the main camera's position: `strength` world units, `vibrato` jolts, direction

@@ -26,13 +26,6 @@ namespace {
 constexpr float kEmptyAt = 0.008f;
 constexpr float kFullAt = 0.992f;
 
-void SetPaused(bool paused) {
-  if (GameController* gc = GameController::Instance())
-    paused ? gc->PauseGame() : gc->ResumeGame();
-  else
-    engine::Time::SetTimeScale(paused ? 0.f : 1.f);
-}
-
 }  // namespace
 
 UIGameContinue::UIGameContinue(const Def& def)
@@ -91,7 +84,7 @@ void UIGameContinue::OnDisplay() {
   _amount = _countUp ? 0.f : 1.f;
   SetProgressBarAmount(_amount);
   WriteSeconds();
-  SetPaused(true);
+  GameController::PauseGame();
   if (engine::GameObject* no = _noButtonObject.Get()) no->SetActive(false);
   DisplayNoButtonOnDelay();
 }
@@ -158,7 +151,7 @@ void UIGameContinue::Yes() {
   if (!VideoNeeded()) {
     Close();
     GameContinue();
-    SetPaused(false);
+    GameController::ResumeGame();
     return;
   }
   _videoPending = true;
@@ -192,7 +185,7 @@ void UIGameContinue::No() {
 }
 
 void UIGameContinue::OnHide() {
-  SetPaused(false);
+  GameController::ResumeGame();
   HideNoButton();
   _timerEnabled = false;
   if (!_selectedYes)

@@ -8,7 +8,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_controller.h"
@@ -17,17 +16,6 @@
 #include "game/services/analytics_controller.h"
 
 namespace game {
-
-namespace {
-
-void SetPaused(bool paused) {
-  if (GameController* gc = GameController::Instance())
-    paused ? gc->PauseGame() : gc->ResumeGame();
-  else
-    engine::Time::SetTimeScale(paused ? 0.f : 1.f);
-}
-
-}  // namespace
 
 UIGameOver::UIGameOver(const Def& def)
     : SingletonComponent(UIController::UIType::GameOver),
@@ -68,11 +56,11 @@ void UIGameOver::OnDisplay() {
   if (AudioController* audio = AudioController::Instance()) audio->SetAudioToNormalValue();
   if (gc) gc->IncrementGameOverCounter();
   AnalyticsController::CustomEvent("UIGameOver");
-  SetPaused(true);
+  GameController::PauseGame();
 }
 
 void UIGameOver::OnHide() {
-  SetPaused(false);
+  GameController::ResumeGame();
 }
 
 void UIGameOver::SetScoreText() {

@@ -1,7 +1,6 @@
 #include "game/ui/ui_pause.h"
 
 #include "engine/core/runtime.h"
-#include "engine/time/time.h"
 #include "game/frame/game_controller.h"
 #include "game/ui/ui_animator.h"
 #include "game/world/world_screens.h"
@@ -26,18 +25,11 @@ void UIPause::OnInstanceDestroy() {
 }
 
 void UIPause::OnDisplay() {
-  // Without the game services (a bare test scene) time is stopped all the same.
-  if (GameController* gc = GameController::Instance())
-    gc->PauseGame();
-  else
-    engine::Time::SetTimeScale(0.f);
+  GameController::PauseGame();
 }
 
 void UIPause::OnHide() {
-  if (GameController* gc = GameController::Instance())
-    gc->ResumeGame();
-  else
-    engine::Time::SetTimeScale(1.f);
+  GameController::ResumeGame();
 }
 
 }  // namespace game
