@@ -252,9 +252,9 @@ void BuildUICredits(const ScreenContext& context) {
   Label(thanks, TextAnchor::MiddleCenter, 26.f, kit::kGold)->SetText("Thank you for playing!");
 
   engine::Button* games = kit::TextButton(panel, "More Games Button", "MORE GAMES", {0.5f, 0.f},
-                                          {-160.f, 86.f}, {290.f, 88.f});
+                                          {-160.f, 86.f}, {300.f, 76.f});
   engine::Button* facebook = kit::TextButton(panel, "Facebook Button", "FACEBOOK", {0.5f, 0.f},
-                                             {160.f, 86.f}, {290.f, 88.f});
+                                             {160.f, 86.f}, {300.f, 76.f});
   CloseButton(panel);
 
   GameObject* version = content->CreateChild("Version");
