@@ -10,6 +10,7 @@
 #include "app/gallery.h"
 #include "engine/core/log.h"
 #include "engine/dump/state_dump.h"
+#include "engine/dump/tree_dump.h"
 #include "engine/render/render_system.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
@@ -31,7 +32,8 @@ using engine::Vec2;
 using nlohmann::json;
 
 const char* const kActions[] = {"click",  "tap",      "drag",       "key",  "text", "dropdown",
-                                "slider", "joystick", "screenshot", "dump", "quit"};
+                                "slider", "joystick", "screenshot", "dump", "tree",
+                                "quit"};
 
 const char* ActionOf(const json& step) {
   for (const char* a : kActions)
@@ -131,7 +133,7 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromJson(const json& script, std::st
     if (!ActionOf(s))
       return fail(fmt::format(
           "step {} has none of click, tap, drag, key, text, dropdown, slider, joystick, "
-          "screenshot, dump, quit",
+          "screenshot, dump, tree, quit",
           i + 1));
     runner->steps_.push_back({s["at"].get<double>(), s, static_cast<int>(i + 1)});
   }
@@ -333,6 +335,13 @@ bool ScriptRunner::Run(const Step& step) {
     if (!engine::StateDump::WriteFile(s["dump"].get<std::string>()))
       return Fail(step, fmt::format("the state could not be written to {}",
                                     s["dump"].get<std::string>())),
+             false;
+  } else if (action == "tree") {
+    if (!s["tree"].is_string() || s["tree"].get<std::string>().empty())
+      return Fail(step, "\"tree\" takes a file name"), false;
+    if (!engine::TreeDump::WriteFile(*rt, s["tree"].get<std::string>()))
+      return Fail(step, fmt::format("the scene tree could not be written to {}",
+                                    s["tree"].get<std::string>())),
              false;
   } else if (action == "quit") {
     rt->RequestQuit();

@@ -10,7 +10,8 @@
 //   {"at": 7,   "dropdown": "Canvas/.../Month", "index": 3}
 //   {"at": 8,   "slider": "Canvas/.../Volume", "value": 0.5}
 //   {"at": 9,   "joystick": [1, 0], "seconds": 2}              the left stick, held
-//   {"at": 10,  "screenshot": "shot.png"}, {"dump": "state.json"}, {"quit": true}
+//   {"at": 10,  "screenshot": "shot.png"}, {"dump": "state.json"}, {"tree": "tree.json"},
+//   {"quit": true}
 // (README.md lists every action and key name for players.)
 // Clicks and taps go through the real input path: a touch at the target's centre on one
 // frame, lifted on the next. A step naming something that is not there (or not shown)
