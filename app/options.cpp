@@ -98,6 +98,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_flag("--offline", o.offline, "Behave as if there were no network");
   cli.add_flag("--render-every-frame", o.renderEveryFrame,
                "Headless: draw every frame (for render benchmarks)");
+  cli.add_flag("--overlay", o.overlay, "Show the developer overlay (frame rate, memory, log)");
+  cli.add_flag("--verbose", o.verbose, "Print the game's warnings and errors on stderr");
   cli.add_flag("--probe-display", result.probeDisplay,
                "Exit 0 if a window can be opened here, 1 (with the reason) if not");
 

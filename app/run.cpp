@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/console.h"
 #include "app/data_folder.h"
 #include "app/gallery.h"
 #include "app/game_setup.h"
@@ -21,6 +22,8 @@
 #include "engine/platform/network.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprites.h"
+#include "game/debug/debug_object.h"
+#include "game/frame/game_controller.h"
 #include "game/frame/load_scene_controller.h"
 
 namespace app {
@@ -131,6 +134,9 @@ int Run(const engine::LaunchOptions& o) {
     return exit_code::kUsage;
   }
   ApplyOptions(o);
+  // Quiet until the build's flavour is known; --verbose speaks from the start.
+  SetConsoleEcho(o.verbose);
+  if (!o.headless && !o.verbose) QuietSoundLibrary();
 
   // One renderer for the whole run: the atlas goes from the cache straight into its textures.
   engine::Sprites::SetPixelsFromCache(true);
@@ -165,10 +171,22 @@ int Run(const engine::LaunchOptions& o) {
     if (o.gallery) {
       runtime.LoadScene(kGallerySceneName);
     } else {
+      // The log's hosts come first, so that the settings' and the services' first lines
+      // reach Debug.dat.
+      game::DebugObjectDef debug;
+      debug.controller.forceOverlay = o.overlay;
+      game::BuildDebugObject(debug);
+      StartupLines startLines;
       startup = StartGame(runtime, o);
       if (!startup) {
-        std::fprintf(stderr, "stoker: the settings could not be loaded; see the log above.\n");
+        if (!o.verbose) startLines.Print(engine::LogLevel::Error);
+        std::fprintf(stderr, "stoker: the settings could not be loaded.\n");
         return exit_code::kUsage;
+      }
+      const game::GameController* services = game::GameController::Instance();
+      if (!o.verbose && services && services->Build() != game::BuildType::PublishBuild) {
+        startLines.Print(engine::LogLevel::Warning);
+        SetConsoleEcho(true);
       }
     }
 

@@ -31,6 +31,8 @@ struct LaunchOptions {
   bool editor = false;
   bool offline = false;
   bool renderEveryFrame = false;
+  bool overlay = false;  // the developer overlay, whatever the build
+  bool verbose = false;  // warnings and errors on stderr, whatever the build
 };
 
 // The current runtime's options; the defaults when no runtime runs.

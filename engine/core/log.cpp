@@ -25,7 +25,9 @@ LogState& State() {
   return state;
 }
 
-const char* LevelName(LogLevel level) {
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
   switch (level) {
     case LogLevel::Info:
       return "info";
@@ -40,8 +42,6 @@ const char* LevelName(LogLevel level) {
   }
   return "log";
 }
-
-}  // namespace
 
 int AddLogListener(LogListener listener) {
   auto& s = State();
@@ -58,7 +58,7 @@ void RemoveLogListener(int id) {
 void Log(LogLevel level, std::string_view message, std::string_view stackTrace) {
   auto& s = State();
   if (s.echo && level >= s.echoLevel) {
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
                  message.data());
     if (!stackTrace.empty())
       std::fprintf(stderr, "  at %.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());

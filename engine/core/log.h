@@ -32,7 +32,11 @@ inline void LogError(std::string_view m) {
   Log(LogLevel::Error, m);
 }
 
+// "info", "warning", "error", "exception", "assert": the tag of an echoed line ("[warning] ...").
+const char* LogLevelName(LogLevel level);
+
 // Echo of entries at or above this level to stderr (default: Warning). Tests may raise it.
+// The app turns the echo off for a player's build (see app/console.h).
 void SetLogEchoLevel(LogLevel level);
 void SetLogEchoEnabled(bool enabled);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/debug/debug_file.h"
+#include "game/debug/debug_screen.h"
 #include "game/util/string_extension.h"
 
 namespace game {
@@ -14,6 +15,7 @@ DebugException::~DebugException() {
 void DebugException::Awake() {
   if (!Enabled() || _listenerId != 0) return;
   _debugFile = GetComponent<DebugFile>();
+  _debugScreen = GetComponent<DebugScreen>();
   engine::Ref<DebugException> self(this);
   _listenerId = engine::AddLogListener([self](const engine::LogEntry& entry) {
     if (DebugException* e = self.Get())
@@ -39,6 +41,10 @@ void DebugException::HandlePlatformLog(std::string_view logString, std::string_v
   if (DebugFile* file = _debugFile.Get()) {
     file->Log(logString, DebugFile::LogType::LogException);
     file->Log(trace, DebugFile::LogType::LogException);
+  }
+  if (DebugScreen* screen = _debugScreen.Get()) {
+    screen->LogException(logString);
+    screen->LogException(trace);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Copies every exception on the engine log stream into the DebugFile on its own object:
-// the message, then the first frame of the trace (up to and including its first ")").
-// Warnings and errors on the stream are not copied. Subscribes on creation when enabled.
+// Copies every exception on the engine log stream into the DebugFile and onto the on-screen
+// log (DebugScreen) of its own object, either of which may be missing: the message, then the
+// first frame of the trace (up to and including its first ")"). Warnings and errors on the
+// stream are not copied. Subscribes on creation when enabled.
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -11,6 +12,7 @@
 namespace game {
 
 class DebugFile;
+class DebugScreen;
 
 class DebugException : public engine::Component {
  public:
@@ -27,6 +29,7 @@ class DebugException : public engine::Component {
   void Unsubscribe();
 
   engine::Ref<DebugFile> _debugFile;
+  engine::Ref<DebugScreen> _debugScreen;
   int _listenerId = 0;
 };
 

@@ -139,6 +139,43 @@ TEST_F(StokerProcess, AnUnusableDataFolderStopsTheRun) {
   }
 }
 
+// A player's terminal stays quiet; developers' builds and --verbose print the game's
+// warnings; a start that cannot read its settings always says why.
+TEST_F(StokerProcess, TheConsoleShowsWarningsOnlyToDevelopers) {
+  const std::string warning = "[warning] Pools - no template named";
+  struct Case {
+    std::vector<std::string> args;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {{"--build", "publish"}, false},
+      {{"--build", "publish", "--overlay"}, false},
+      {{"--build", "publish", "--verbose"}, true},
+      {{"--build", "debug"}, true},
+      {{"--build", "qa"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"--headless", "--frames", "90", "--data-dir",
+                                     (root_ / "data").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome o = Run(args);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    if (c.warned)
+      EXPECT_NE(o.err.find(warning), std::string::npos) << o.err;
+    else
+      EXPECT_EQ(o.err, "");
+    // Whoever reads the terminal, the file log has them.
+    EXPECT_NE(ReadAll(root_ / "data" / "Debug.dat").find("LogWarning: Pools"), std::string::npos);
+  }
+
+  std::ofstream(root_ / "broken.json") << "[1, 2]";
+  Outcome o = Run({"--headless", "--frames", "5", "--config", (root_ / "broken.json").string()});
+  EXPECT_EQ(o.exitCode, 2);
+  EXPECT_NE(o.err.find("[error] Settings - "), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("stoker: the settings could not be loaded."), std::string::npos) << o.err;
+}
+
 TEST_F(StokerProcess, ProbeDisplaySaysWhetherAWindowCanBeOpened) {
   if (fs::exists("/tmp/.X11-unix/X98")) GTEST_SKIP() << "an X server really is on :98 here";
   // A DISPLAY naming no server, as on a box whose X session is gone.

@@ -46,13 +46,14 @@ if(stray)
 endif()
 
 # Runs the moved binary from an unrelated folder with no asset overrides.
+# --verbose: a publish build keeps its warnings off the terminal, and these checks read them.
 function(run_game frames out_rc out_log)
   file(MAKE_DIRECTORY ${WORK_DIR}/cwd)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=STOKER_ASSETS --unset=STOKER_GENERATED_ASSETS
       SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy STOKER_ATLAS_CACHE=off
       ${tree}/bin/stoker --headless --frames ${frames} --data-dir ${WORK_DIR}/data
-      --dump-tree ${WORK_DIR}/tree.json
+      --dump-tree ${WORK_DIR}/tree.json --verbose
     WORKING_DIRECTORY ${WORK_DIR}/cwd
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${out_rc} ${rc} PARENT_SCOPE)
