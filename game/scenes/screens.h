@@ -36,5 +36,7 @@ void BuildUIOptions(const ScreenContext& context);
 void BuildUICredits(const ScreenContext& context);
 void BuildUIConfirm(const ScreenContext& context);
 void BuildUIInfo(const ScreenContext& context);
+// The shop: the item cards on a page-snapping strip, the balance, page buttons.
+void BuildUIShop(const ScreenContext& context);
 
 }  // namespace game
