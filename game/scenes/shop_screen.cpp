@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/anim/scale_animators.h"
 #include "game/frame/asset_controller.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
@@ -91,7 +92,19 @@ void BuildCard(GameObject* content, int index) {
   Rect(info, {0.5f, 0.f}, {0.5f, 0.5f}, {0.f, 56.f}, {280.f, 40.f});
   engine::Text* infoText = Label(info, TextAnchor::MiddleCenter, 24.f);
 
+  // A price in reach breathes; the card springs when it is bought or put on.
+  auto* pulse = tag->AddComponent<UIRectScaleAnimator>();
+  pulse->SetAnimationScale({1.12f, 1.12f});
+  pulse->SetDuration(0.35f);
+  pulse->SetNextAnimationDelay(0.5f);
+  auto* punch = card->AddComponent<UIRectPunchScaleAnimator>();
+  punch->SetAnimationPunchScale({0.08f, 0.08f, 0.f});
+  punch->SetDuration(0.35f);
+  punch->SetRepeat(false);
+
   ShopItem::Def def;
+  def.affordablePulse = pulse;
+  def.punch = punch;
   def.titleText = titleText;
   def.itemImage = image;
   def.priceText = priceText;

@@ -59,9 +59,9 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   BuildUIMainMenu(context);
   BuildUIOptions(context);
   BuildUICredits(context);
+  BuildUIShop(context);  // below the dialogs it opens
   BuildUIConfirm(context);
   BuildUIInfo(context);
-  BuildUIShop(context);
 
   canvasObject->AddComponent<FirstScreenHandOver>();
 }

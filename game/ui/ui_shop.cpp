@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/anim/looping_animator.h"
 #include "game/audio/audio_controller.h"
 #include "game/frame/asset_controller.h"
 #include "game/progression/shop_controller.h"
@@ -71,11 +72,11 @@ bool UIShop::Shown() const {
 }
 
 void UIShop::Update() {
+  ShowPage();
   if (!Shown()) return;
   // Affordability follows the balance: a video's coins light up the prices they now cover.
   if (ShopController* shop = ShopController::Instance(); shop && shop->Coins() != _shownCoins)
     UpdateItemInfoDisplay();
-  ShowPage();
 }
 
 void UIShop::ShowPage() {
@@ -103,6 +104,8 @@ void UIShop::OnHide() {
   }
   ShowPage();
   HideAllCustomShopItem();
+  // Nothing springs or pulses out of view; the next show starts the pulses again.
+  if (engine::GameObject* container = _shopItemContainer.Get()) anim::StopAllUnder(container);
 }
 
 void UIShop::UpdateAllDisplay() {
@@ -131,6 +134,9 @@ void UIShop::InteractItem(int index) {
     snap->LerpToPage(index);
     snap->ButtonPageCheck();
   }
+  ShopItem* row = index >= 0 && index < static_cast<int>(_shopItemArray.size())
+                      ? _shopItemArray[static_cast<std::size_t>(index)]
+                      : nullptr;
   switch (shop->InteractItem(index)) {
     case ShopController::Outcome::NotEnoughCoins:
       if (UIInfo* info = UIInfo::Instance()) info->FailedShopItemPurchase();
@@ -138,10 +144,12 @@ void UIShop::InteractItem(int index) {
     case ShopController::Outcome::Bought:
       AudioController::Play(SoundEffectType::CollectGear);
       UpdateItemInfoDisplay();
+      if (row) row->Punch();
       break;
     case ShopController::Outcome::Equipped:
       AudioController::Play(SoundEffectType::ButtonClick);
       UpdateItemInfoDisplay();
+      if (row) row->Punch();
       break;
     case ShopController::Outcome::AlreadyEquipped:
     case ShopController::Outcome::Unavailable:

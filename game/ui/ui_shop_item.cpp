@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/anim/looping_animator.h"
 #include "game/progression/shop_controller.h"
 #include "game/ui/ui_shop.h"
 
@@ -21,6 +22,8 @@ ShopItem::ShopItem(const Def& def)
       _lockObject(def.lockObject),
       _equippedObject(def.equippedObject),
       _equippedBadge(def.equippedBadge),
+      _affordablePulse(def.affordablePulse),
+      _punch(def.punch),
       _priceColor(def.priceColor),
       _shortPriceColor(def.shortPriceColor) {}
 
@@ -50,8 +53,14 @@ void ShopItem::UpdateItemInfoDisplay() {
   const bool equipped = state == ShopController::ItemState::Equipped;
   if (engine::GameObject* frame = _equippedObject.Get()) frame->SetActive(equipped);
   if (engine::GameObject* badge = _equippedBadge.Get()) badge->SetActive(equipped);
-  if (engine::Text* t = _priceText.Get())
-    t->SetColor(shop->Coins() >= shop->Price(_index) ? _priceColor : _shortPriceColor);
+  const bool affordable = shop->Coins() >= shop->Price(_index);
+  if (engine::Text* t = _priceText.Get()) t->SetColor(affordable ? _priceColor : _shortPriceColor);
+  if (LoopingAnimator* pulse = _affordablePulse.Get()) {
+    if (!owned && affordable)
+      pulse->StartAnimation();
+    else
+      pulse->StopAnimation();
+  }
   if (engine::Text* t = _itemInfoText.Get()) {
     switch (state) {
       case ShopController::ItemState::Locked:
@@ -64,6 +73,14 @@ void ShopItem::UpdateItemInfoDisplay() {
         t->SetText(kEquipped);
         break;
     }
+  }
+}
+
+void ShopItem::Punch() {
+  if (LoopingAnimator* punch = _punch.Get()) {
+    // A second tap mid-spring starts it again from rest.
+    punch->StopAnimation();
+    punch->StartAnimation();
   }
 }
 

@@ -7,6 +7,7 @@
 //              shade while the balance falls short;
 //   owned:     price tag hidden, "TAP TO EQUIP";
 //   equipped:  price tag hidden, "EQUIPPED", the gold frame and badge on.
+// A price the balance covers pulses; Punch() springs the card when it is bought or equipped.
 // Main thread only.
 #include <cstddef>
 
@@ -22,6 +23,8 @@ class Text;
 }  // namespace engine
 
 namespace game {
+
+class LoopingAnimator;
 
 class ShopItem : public engine::Component {
  public:
@@ -41,6 +44,8 @@ class ShopItem : public engine::Component {
     engine::GameObject* equippedBadge = nullptr;   // shown while equipped
     engine::Color priceColor = engine::Color::White();
     engine::Color shortPriceColor = engine::Color::White();  // the balance does not cover it
+    LoopingAnimator* affordablePulse = nullptr;  // on the price tag: runs while affordable
+    LoopingAnimator* punch = nullptr;            // on the card: one spring per Punch()
   };
 
   ShopItem() = default;
@@ -54,6 +59,8 @@ class ShopItem : public engine::Component {
   void UpdateItemInfoDisplay();
   // The row's button: buy or equip through the shop screen.
   void InteractItem();
+  // The card springs once: it was just bought or put on.
+  void Punch();
 
   int Index() const { return _index; }
   engine::Image* ItemImage() const { return _itemImage.Get(); }
@@ -69,6 +76,8 @@ class ShopItem : public engine::Component {
   engine::Ref<engine::GameObject> _lockObject;
   engine::Ref<engine::GameObject> _equippedObject;
   engine::Ref<engine::GameObject> _equippedBadge;
+  engine::Ref<LoopingAnimator> _affordablePulse;
+  engine::Ref<LoopingAnimator> _punch;
   engine::Color _priceColor;
   engine::Color _shortPriceColor;
   int _index = 0;
