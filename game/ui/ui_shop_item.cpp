@@ -27,6 +27,16 @@ ShopItem::ShopItem(const Def& def)
       _priceColor(def.priceColor),
       _shortPriceColor(def.shortPriceColor) {}
 
+engine::Image* ShopItem::ItemImage() const {
+  return _itemImage.Get();
+}
+engine::Text* ShopItem::ItemInfoText() const {
+  return _itemInfoText.Get();
+}
+engine::GameObject* ShopItem::PriceTag() const {
+  return _priceTag.Get();
+}
+
 void ShopItem::Awake() {
   _index = gameObject()->SiblingIndex();
 }

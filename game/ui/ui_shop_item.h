@@ -63,9 +63,9 @@ class ShopItem : public engine::Component {
   void Punch();
 
   int Index() const { return _index; }
-  engine::Image* ItemImage() const { return _itemImage.Get(); }
-  engine::Text* ItemInfoText() const { return _itemInfoText.Get(); }
-  engine::GameObject* PriceTag() const { return _priceTag.Get(); }
+  engine::Image* ItemImage() const;
+  engine::Text* ItemInfoText() const;
+  engine::GameObject* PriceTag() const;
 
  private:
   engine::Ref<engine::Text> _titleText;
