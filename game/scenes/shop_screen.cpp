@@ -67,9 +67,9 @@ void BuildCard(GameObject* content, int index) {
   engine::Text* titleText = Label(title, TextAnchor::MiddleCenter, 30.f, kit::kGold);
 
   GameObject* art = card->CreateChild("Item Image");
+  // The skins are drawn 5 wide by 2 high; the image keeps that shape.
   Rect(art, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 48.f}, {280.f, 112.f});
   engine::Image* image = Img(art, "train/train_skin_01");
-  image->SetPreserveAspect(true);
   image->SetRaycastTarget(false);
 
   GameObject* tag = card->CreateChild("Price Tag");
