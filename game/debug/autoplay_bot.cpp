@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/pool/pool_controller.h"
+#include "game/progression/shop_controller.h"
+#include "game/ui/snap_scroll.h"
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_screen.h"
@@ -176,6 +179,14 @@ bool AutoplayBot::WorkTheScreens() {
     InputSys()->InjectKey(engine::KeyCode::Space, false);
     swingHeld_ = false;
   }
+  if (active == UIType::MainMenu && WantsToShop()) {
+    if (TapButton("Shop Button")) {
+      shopVisited_ = true;
+      shopDone_ = false;
+    }
+    return true;
+  }
+  if (active == UIType::Shop && Shop()) return true;
   const std::string_view name = ButtonName(active, gameOvers_);
   if (name.empty() && active != UIType::Display && active != UIType::Game) {
     // Anything else a player would back out of.
@@ -186,6 +197,7 @@ bool AutoplayBot::WorkTheScreens() {
   if (!name.empty() && TapButton(name)) {
     if (active == UIType::GameOver) ++gameOvers_;
     if (active == UIType::MainMenu || name == "Play Again Button") ++runsStarted_;
+    if (active == UIType::MainMenu) shopVisited_ = false;
     waitedFrames_ = 0;
     return true;
   }
@@ -197,6 +209,52 @@ bool AutoplayBot::WorkTheScreens() {
   // long wait first: a continue's video may take a while.
   const int patience = missing ? (active == UIType::Display ? 10 : 1) : 60 * 30;
   if (waitedFrames_ >= patience) StartRun();
+  return true;
+}
+
+bool AutoplayBot::WantsToShop() const {
+  ShopController* shop = ShopController::Instance();
+  UIController* ui = UIController::Instance();
+  if (shopVisited_ || !shop || !ui || !ui->Screen(UIType::Shop)) return false;
+  for (int i = 0; i < shop->ItemCount(); ++i)
+    if (shop->CanBuy(i)) return true;
+  return false;
+}
+
+bool AutoplayBot::Shop() {
+  ShopController* shop = ShopController::Instance();
+  UIScreen* screen = UIController::Instance()->Screen(UIType::Shop);
+  auto* snap = screen ? screen->GetComponentInChildren<UIScrollRectSnapScroll>() : nullptr;
+  if (!shop || !snap) return false;
+  if (shopTarget_ >= 0 && shop->State(shopTarget_) == ShopController::ItemState::Equipped) {
+    shopTarget_ = -1;
+    shopDone_ = true;
+  }
+  if (shopDone_) return false;
+  if (shopTarget_ < 0) {
+    // The cheapest item the coins cover.
+    for (int i = 0; i < shop->ItemCount(); ++i)
+      if (shop->CanBuy(i) && (shopTarget_ < 0 || shop->Price(i) < shop->Price(shopTarget_)))
+        shopTarget_ = i;
+    shopWait_ = 0;
+    if (shopTarget_ < 0) {
+      shopDone_ = true;
+      return false;
+    }
+  }
+  if (snap->Snapping()) return true;
+  if (snap->CurrentPage() != shopTarget_) {
+    TapButton(snap->CurrentPage() < shopTarget_ ? "Next Page Button" : "Previous Page Button");
+    return true;
+  }
+  // The card's first tap buys the item, the second puts it on.
+  const std::string card = "Shop Item (" + std::to_string(shopTarget_ + 1) + ")";
+  if (TapButton(card)) {
+    shopWait_ = 0;
+  } else if (++shopWait_ > kButtonPatienceFrames) {
+    shopTarget_ = -1;
+    shopDone_ = true;
+  }
   return true;
 }
 

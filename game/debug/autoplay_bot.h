@@ -6,6 +6,8 @@
 // stoker or the train. On the menus it taps Play, on a continue offer Yes, on game over Play
 // Again (and Home every third time); anything else it backs out of with the back key. Where
 // the screen on top has no such button it starts the run itself (UIController::StartRun).
+// Now and then, when the coins cover an item, it goes from the main menu into the shop,
+// pages to the cheapest such item, buys it, puts it on and backs out.
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -42,6 +44,10 @@ class AutoplayBot : public engine::Component {
   static std::string_view ButtonName(UIController::UIType active, int gameOvers);
   // The screens' part: true while a screen other than the run has the bot's attention.
   bool WorkTheScreens();
+  // On the main menu: whether this visit goes to the shop first.
+  bool WantsToShop() const;
+  // On the shop: one step of paging, buying or equipping; false once there is nothing to do.
+  bool Shop();
 
   int runsStarted_ = 0;
   int taps_ = 0;
@@ -51,6 +57,10 @@ class AutoplayBot : public engine::Component {
   bool releasePending_ = false;
   engine::Vec2 tapAt_{};
   bool gameOverCounted_ = false;
+  bool shopVisited_ = false;  // this main-menu visit
+  bool shopDone_ = false;     // bought and put on, or nothing to buy
+  int shopTarget_ = -1;       // the item being bought and put on
+  int shopWait_ = 0;
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
 };

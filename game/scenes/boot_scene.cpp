@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/progression/shop_controller.h"
 
 namespace game {
 namespace {
@@ -33,6 +34,9 @@ void BuildBootScene(engine::Scene& /*scene*/, std::shared_ptr<StartupStatus> sta
   logo->SetSprite(kStudioLogoSprite);
   logo->SetPreserveAspect(true);
   logo->SetRaycastTarget(false);
+
+  // The shop's rules outlive the scene switch, like the other app-wide controllers.
+  engine::CreateObject("Shop Controller")->AddComponent<ShopController>();
 
   engine::GameObject* controllerObject = engine::CreateObject("Load Scene Controller");
   controllerObject->AddComponent<LoadSceneController>(logo, std::move(mainScene),

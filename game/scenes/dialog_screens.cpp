@@ -91,6 +91,13 @@ void BuildUIInfo(const ScreenContext& context) {
     if (UIInfo* i = UIInfo::Instance()) i->Ok();
   });
   info->SetParts(parts.title, parts.content, ok);
+  // Beside OK on the failed-purchase notice, while a video for coins can be offered.
+  engine::Button* offer = kit::TextButton(parts.panel, "Watch Video Button", "WATCH AD",
+                                          {0.5f, 0.f}, {150.f, 92.f}, kButtonSize);
+  offer->onClick.AddListener([] {
+    if (UIInfo* i = UIInfo::Instance()) i->WatchVideo();
+  });
+  info->SetOfferButton(offer, -150.f);
   if (context.ui) context.ui->RegisterScreen(info);
 }
 

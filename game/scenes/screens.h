@@ -36,5 +36,8 @@ void BuildUIOptions(const ScreenContext& context);
 void BuildUICredits(const ScreenContext& context);
 void BuildUIConfirm(const ScreenContext& context);
 void BuildUIInfo(const ScreenContext& context);
+// The shop: the item cards on a page-snapping strip, the balance, page buttons. Built before
+// the dialogs, which draw over it.
+void BuildUIShop(const ScreenContext& context);
 
 }  // namespace game

@@ -59,6 +59,7 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   BuildUIMainMenu(context);
   BuildUIOptions(context);
   BuildUICredits(context);
+  BuildUIShop(context);  // below the dialogs it opens
   BuildUIConfirm(context);
   BuildUIInfo(context);
 

@@ -1,6 +1,9 @@
 #include "game/ui/ui_info.h"
 
+#include <functional>
+
 #include "engine/platform/app.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/ui/ui_confirm.h"
@@ -27,6 +30,14 @@ void UIInfo::SetParts(engine::Text* title, engine::Text* content, engine::Button
   _titleText = title;
   _contentText = content;
   _okButton = okButton;
+}
+
+void UIInfo::SetOfferButton(engine::Button* offer, float pairedOkX) {
+  _offerButton = offer;
+  _pairedOkX = pairedOkX;
+  if (engine::Button* ok = _okButton.Get())
+    if (auto* rect = ok->GetComponent<engine::RectTransform>()) _okX = rect->AnchoredPosition().x;
+  if (offer) offer->gameObject()->SetActive(false);
 }
 
 void UIInfo::Setup(InfoType info, std::string_view titleText, std::string_view contentText) {
@@ -81,7 +92,25 @@ void UIInfo::Ok() {
   if (UIController* ui = UIController::Instance()) ui->UIHide();
 }
 
+void UIInfo::WatchVideo() {
+  // Copied first: closing the notice may change what is plugged in.
+  std::function<void()> video = ConfirmHooks::Get().displayCurrencyVideo;
+  if (UIController* ui = UIController::Instance()) ui->UIHide();
+  if (video) video();
+}
+
 void UIInfo::OnDisplay() {
+  _offering = _info == InfoType::FailedShopItemPurchase &&
+              static_cast<bool>(ConfirmHooks::Get().displayCurrencyVideo);
+  if (engine::Button* offer = _offerButton.Get()) {
+    offer->gameObject()->SetActive(_offering);
+    if (engine::Button* ok = _okButton.Get())
+      if (auto* rect = ok->GetComponent<engine::RectTransform>()) {
+        engine::Vec2 p = rect->AnchoredPosition();
+        p.x = _offering ? _pairedOkX : _okX;
+        rect->SetAnchoredPosition(p);
+      }
+  }
   const bool hacked = _info == InfoType::Hacked;
   // Every other notice closes with OK again, whatever was shown before it.
   if (engine::Button* ok = _okButton.Get()) ok->SetInteractable(!hacked);

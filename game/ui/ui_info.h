@@ -5,6 +5,8 @@
 // The tamper notice (Hacked) cannot be closed: once shown, its OK button is not interactable
 // and taps on the shared background do nothing; the registry ignores the back key under it.
 // While it lives this screen answers the registry's showTamperNotice hook.
+// The failed-purchase notice also offers a rewarded video for coins, beside OK, while one can
+// be offered (ConfirmHooks::displayCurrencyVideo is set); every other notice has OK alone.
 // Main thread only.
 #include <cstdint>
 #include <string>
@@ -39,6 +41,8 @@ class UIInfo : public SingletonComponent<UIInfo, UIScreen> {
 
   // The builder's parts; any may be null.
   void SetParts(engine::Text* title, engine::Text* content, engine::Button* okButton);
+  // The video offer's button; while it shows, OK steps to `pairedOkX` (anchored x) beside it.
+  void SetOfferButton(engine::Button* offer, float pairedOkX);
 
   void Setup(InfoType info, std::string_view titleText, std::string_view contentText);
 
@@ -51,6 +55,9 @@ class UIInfo : public SingletonComponent<UIInfo, UIScreen> {
 
   // The OK button.
   void Ok();
+  // The offer's button: the notice closes and the video plays.
+  void WatchVideo();
+  bool Offering() const { return _offering; }
 
   InfoType Info() const { return _info; }
   const std::string& TitleText() const { return _title; }
@@ -65,6 +72,10 @@ class UIInfo : public SingletonComponent<UIInfo, UIScreen> {
   engine::Ref<engine::Text> _titleText;
   engine::Ref<engine::Text> _contentText;
   engine::Ref<engine::Button> _okButton;
+  engine::Ref<engine::Button> _offerButton;
+  float _okX = 0.f;
+  float _pairedOkX = 0.f;
+  bool _offering = false;
   InfoType _info = InfoType::Hacked;
   std::string _title;
   std::string _content;

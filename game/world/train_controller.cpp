@@ -29,6 +29,8 @@ void TrainController::Init(const TrainDef& def, engine::ParticleSystem* smokeSta
 void TrainController::Start() {
   SetupHealthBar();
   _trainSpeed = 0.f;
+  // The look bought in an earlier session, before any run starts.
+  EquipShopItem();
 }
 
 void TrainController::SetHealth(float value) {
