@@ -68,7 +68,8 @@ engine::Dropdown* MonthDropdown(GameObject* parent, Vec2 position, Vec2 size,
   Img(arrow, "ui/dropdown_arrow")->SetRaycastTarget(false);
   dropdown->SetCaptionText(*caption);
   engine::Dropdown::ListStyle& style = dropdown->Style();
-  style.panelColor = engine::Color::FromBytes(43, 37, 34, 250);
+  style.panelSprite = "ui/white";
+  style.panelColor = engine::Color::FromBytes(43, 37, 34);
   style.selectedItemColor = engine::Color::FromBytes(217, 162, 61, 110);
   style.textColor = kit::kInk;
   style.itemHeight = 44.f;
