@@ -15,6 +15,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/anim/scale_animators.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
 #include "game/ui/ui_controller.h"
@@ -134,6 +135,16 @@ engine::Button* PolicyLink(GameObject* parent, Vec2 position) {
   return button;
 }
 
+// A gentle beat that says the button may be pressed now; the controller starts and stops it.
+LoopingAnimator* Pulse(GameObject* o) {
+  auto* pulse = o->AddComponent<UIRectScaleAnimator>();
+  pulse->SetAnimationScale({1.06f, 1.06f});
+  pulse->SetDuration(0.35f);
+  pulse->SetNextAnimationDelay(0.6f);
+  pulse->SetAnimateOnPause(true);
+  return pulse;
+}
+
 struct Placement {
   Vec2 panel;
   float titleY, askY;
@@ -177,6 +188,7 @@ UIPrivacyController::Layout BuildLayout(GameObject* screen, std::string_view nam
 
   l.submitButton =
       kit::TextButton(panel, "Submit Button", "Submit", {0.5f, 0.f}, at.submit, {280.f, 88.f});
+  l.submitAnimator = Pulse(l.submitButton->gameObject());
   engine::Button* link = PolicyLink(panel, {0.f, at.linkY});
 
   l.monthDropdown->onValueChanged.AddListener(

@@ -10,6 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/anim/scale_animators.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
 #include "game/ui/ui_controller.h"
@@ -77,6 +78,10 @@ void BuildUIRateGame(const ScreenContext& context) {
     engine::Image* image = Img(star, "ui/star_plain");
     image->SetRaycastTarget(false);
     def.starImages[static_cast<std::size_t>(i)] = image;
+    auto* punch = star->AddComponent<UIRectPunchScaleAnimator>();
+    punch->SetRepeat(false);
+    punch->SetAnimateOnPause(true);  // the game-over screen below keeps the game paused
+    def.starAnimators[static_cast<std::size_t>(i)] = punch;
   }
   // Over the stars, as wide as their row: where it is pressed is how many stars.
   GameObject* sliderObject = panel->CreateChild("Star Slider");
@@ -102,6 +107,12 @@ void BuildUIRateGame(const ScreenContext& context) {
   def.submitTextButton->SetTargetGraphic(def.submitText);
   // The caption's own colour says whether it may be pressed; the tint would only grey it.
   def.submitTextButton->Colors().disabled = engine::Color::White();
+  auto* pulse = submit->AddComponent<UIRectScaleAnimator>();
+  pulse->SetAnimationScale({1.06f, 1.06f});
+  pulse->SetDuration(0.35f);
+  pulse->SetNextAnimationDelay(0.6f);
+  pulse->SetAnimateOnPause(true);
+  def.submitAnimator = pulse;
   def.submitButton->onClick.AddListener(Tell<&UIRateGame::Yes>);
   def.submitTextButton->onClick.AddListener(Tell<&UIRateGame::Yes>);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/anim/looping_animator.h"
 #include "game/audio/audio_controller.h"
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
@@ -199,6 +200,7 @@ void UIPrivacyController::SetupPrivacy() {
   Layout& l = InUseMutable();
   if (l.productNameText) l.productNameText->SetText(engine::ProductName());
   if (l.submitButton) l.submitButton->SetInteractable(false);
+  if (l.submitAnimator) l.submitAnimator->StopAnimation();
   if (l.personalDataToggle) l.personalDataToggle->SetIsOnWithoutNotify(true);
   if (SaveGameData* data = Save()) data->CCPAComplianceEnabled = false;
 }
@@ -256,6 +258,11 @@ void UIPrivacyController::CheckForm() {
   const bool valid = FormValid();
   BothLayouts(_portrait, _landscape, [valid](Layout& l) {
     if (l.submitButton) l.submitButton->SetInteractable(valid);
+    if (!l.submitAnimator) return;
+    if (valid)
+      l.submitAnimator->StartAnimation();
+    else
+      l.submitAnimator->StopAnimation();
   });
 }
 

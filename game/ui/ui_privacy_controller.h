@@ -44,6 +44,8 @@ class Toggle;
 
 namespace game {
 
+class LoopingAnimator;
+
 // What the range sets up in other parts of the game; each is skipped while unset. Kept by the
 // runtime, so a fresh runtime starts with none.
 struct PrivacyHooks {
@@ -84,6 +86,7 @@ class UIPrivacyController : public SingletonComponent<UIPrivacyController, UIScr
     engine::InputField* yearInputField = nullptr;
     engine::Toggle* personalDataToggle = nullptr;
     engine::Button* submitButton = nullptr;
+    LoopingAnimator* submitAnimator = nullptr;  // pulses while the date may be sent
   };
   struct Def {
     Layout portrait;

@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/anim/looping_animator.h"
 #include "game/audio/audio_controller.h"
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
@@ -43,9 +44,12 @@ UIRateGame::UIRateGame(const Def& def)
       _androidStarSlider(def.starSlider),
       _androidSubmitButton(def.submitButton),
       _androidSubmitButtonTextButton(def.submitTextButton),
-      _androidSubmitText(def.submitText) {
-  for (int i = 0; i < kStarCount; ++i)
-    _androidStarImages[static_cast<std::size_t>(i)] = def.starImages[static_cast<std::size_t>(i)];
+      _androidSubmitText(def.submitText),
+      _submitAnimator(def.submitAnimator) {
+  for (std::size_t i = 0; i < kStarCount; ++i) {
+    _androidStarImages[i] = def.starImages[i];
+    _starAnimators[i] = def.starAnimators[i];
+  }
 }
 
 void UIRateGame::Awake() {
@@ -82,10 +86,9 @@ bool UIRateGame::CanDisplay() {
   const SaveGameData& data = save->SaveGameData();
   if (!data.UIRateGameEnabled) return false;
   if (Privacy::UnderThirteen()) return false;
-  // Minutes still to wait, none once the time has passed.
-  const std::int64_t minutesLeft = std::max<std::int64_t>(
-      0, (data.UIRateGameNextShowTime - engine::LocalNowTicks()) / engine::kTicksPerMinute);
-  if (minutesLeft > 0) return false;
+  // Due once the next-show time has come, to the tick: part of a minute still to wait is
+  // still a wait.
+  if (data.UIRateGameNextShowTime > engine::LocalNowTicks()) return false;
   GameController* gc = GameController::Instance();
   return gc && gc->GamePlayCounter() >= kRunsBeforeAsking;
 }
@@ -104,6 +107,12 @@ int UIRateGame::LitStars() const {
 void UIRateGame::SetSubmitInteractable(bool on) {
   if (engine::Button* b = _androidSubmitButton.Get()) b->SetInteractable(on);
   if (engine::Button* b = _androidSubmitButtonTextButton.Get()) b->SetInteractable(on);
+  if (LoopingAnimator* pulse = _submitAnimator.Get()) {
+    if (on)
+      pulse->StartAnimation();
+    else
+      pulse->StopAnimation();
+  }
 }
 
 void UIRateGame::AndroidSliderValueChangeCheck() {
@@ -111,6 +120,10 @@ void UIRateGame::AndroidSliderValueChangeCheck() {
   const int stars = StarsFor(slider ? slider->Value() : 0.f);
   for (int i = 0; i < kStarCount; ++i) {
     const bool lit = i < stars;
+    // A star that lights now gets its punch; one already lit keeps still.
+    if (lit && !_starEnabled[static_cast<std::size_t>(i)])
+      if (LoopingAnimator* punch = _starAnimators[static_cast<std::size_t>(i)].Get())
+        punch->StartAnimation();
     _starEnabled[static_cast<std::size_t>(i)] = lit;
     if (engine::Image* image = _androidStarImages[static_cast<std::size_t>(i)].Get())
       image->SetColor(lit ? Lit() : Dark());
@@ -195,6 +208,8 @@ void UIRateGame::OnHide() {
   if (engine::Slider* slider = _androidStarSlider.Get()) slider->SetValueWithoutNotify(0.f);
   for (auto& star : _androidStarImages)
     if (engine::Image* i = star.Get()) i->SetColor(Dark());
+  for (auto& punch : _starAnimators)
+    if (LoopingAnimator* a = punch.Get()) a->StopAnimation();
   SetSubmitInteractable(false);
 }
 

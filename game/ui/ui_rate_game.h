@@ -35,6 +35,8 @@ class Text;
 
 namespace game {
 
+class LoopingAnimator;
+
 class UIRateGame : public SingletonComponent<UIRateGame, UIScreen> {
  public:
   static constexpr int kStarCount = 5;
@@ -53,6 +55,10 @@ class UIRateGame : public SingletonComponent<UIRateGame, UIScreen> {
     engine::Button* submitButton = nullptr;
     engine::Button* submitTextButton = nullptr;
     engine::Text* submitText = nullptr;
+    // Optional: a punch for each star as it lights, a pulse of the submit control while it
+    // may be pressed.
+    std::array<LoopingAnimator*, kStarCount> starAnimators{};
+    LoopingAnimator* submitAnimator = nullptr;
   };
 
   UIRateGame() : SingletonComponent(UIController::UIType::RateGame) {}
@@ -96,6 +102,8 @@ class UIRateGame : public SingletonComponent<UIRateGame, UIScreen> {
   engine::Ref<engine::Button> _androidSubmitButtonTextButton;
   engine::Ref<engine::Text> _androidSubmitText;
   std::array<bool, kStarCount> _starEnabled{};
+  std::array<engine::Ref<LoopingAnimator>, kStarCount> _starAnimators{};
+  engine::Ref<LoopingAnimator> _submitAnimator;
 };
 
 }  // namespace game
