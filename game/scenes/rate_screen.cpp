@@ -60,7 +60,6 @@ void BuildUIRateGame(const ScreenContext& context) {
   GameObject* icon = badge->CreateChild("Icon");
   Rect(icon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {92.f, 92.f});
   def.iconImage = Img(icon, "branding/app_icon");
-  def.iconImage->SetPreserveAspect(true);
   def.iconImage->SetRaycastTarget(false);
 
   GameObject* title = panel->CreateChild("Title");
