@@ -62,6 +62,19 @@ CLI::Validator PngFile() {
       "FILE.png", "PngFile");
 }
 
+// The age gate takes years from 1900 to this one; the bot gives what the player would type.
+CLI::Validator BirthYear() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        int v = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (s.size() != 4 || ec != std::errc() || end != s.data() + s.size() || v < 1900)
+          return "'" + s + "' is not a year of four digits from 1900 on";
+        return {};
+      },
+      "YYYY", "BirthYear");
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -85,6 +98,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_flag("--sprite-sheet", o.spriteSheet, "Show every sprite, effect and animation");
   cli.add_flag("--autoplay", o.autoplay,
                "Let a bot play (in a fresh data folder unless --data-dir is given)");
+  int birthYear = 0;
+  CLI::Option* birthYearOpt =
+      cli.add_option("--autoplay-birth-year", birthYear,
+                     "The birth year the bot gives the age gate (default: an adult's)")
+          ->check(BirthYear());
   cli.add_flag("--summary", o.summary, "Print a summary of the run at exit");
   std::uint64_t seed = 0;
   CLI::Option* seedOpt =
@@ -112,6 +130,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     return result;
   }
   if (*seedOpt) o.seed = seed;
+  if (*birthYearOpt) o.autoplayBirthYear = birthYear;
   return result;
 }
 

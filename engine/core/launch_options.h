@@ -14,17 +14,18 @@ namespace engine {
 
 struct LaunchOptions {
   bool headless = false;
-  int frames = -1;                    // run length in frames (-1: not given)
-  double seconds = -1.0;              // run length in game seconds (-1: not given)
-  std::string screenshot;             // PNG written at the end of the run
-  std::string script;                 // timed input to replay
-  std::string dumpState;              // JSON of the state reporters, at exit
-  std::string dumpTree;               // JSON of the scene hierarchy, at exit
-  bool gallery = false;               // show the UI gallery instead of the game
-  bool spriteSheet = false;           // show the sprite sheet instead of the game
-  bool autoplay = false;              // a bot plays
-  bool summary = false;               // print a paragraph about the run at exit
-  std::optional<std::uint64_t> seed;  // fixes the random source (tests and replays only)
+  int frames = -1;                       // run length in frames (-1: not given)
+  double seconds = -1.0;                 // run length in game seconds (-1: not given)
+  std::string screenshot;                // PNG written at the end of the run
+  std::string script;                    // timed input to replay
+  std::string dumpState;                 // JSON of the state reporters, at exit
+  std::string dumpTree;                  // JSON of the scene hierarchy, at exit
+  bool gallery = false;                  // show the UI gallery instead of the game
+  bool spriteSheet = false;              // show the sprite sheet instead of the game
+  bool autoplay = false;                 // a bot plays
+  std::optional<int> autoplayBirthYear;  // the birth year the bot gives the age gate
+  bool summary = false;                  // print a paragraph about the run at exit
+  std::optional<std::uint64_t> seed;     // fixes the random source (tests and replays only)
   std::string dataDir;
   std::string config;
   std::string build;  // "debug", "qa", "publish"; empty: the game's own default

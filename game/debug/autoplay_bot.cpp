@@ -5,11 +5,14 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/launch_options.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/date_time.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -132,6 +135,8 @@ std::string_view AutoplayBot::ButtonName(UIController::UIType active, int gameOv
       return gameOvers % 3 == 2 ? "Home Button" : "Play Again Button";
     case UIType::Pause:
       return "Resume Button";
+    case UIType::RateGame:
+      return "Not Now Button";
     default:
       return {};
   }
@@ -153,6 +158,8 @@ void AutoplayBot::Update() {
   if (releasePending_) {
     in->InjectTouch(kFinger, engine::TouchPhase::Ended, tapAt_);
     in->InjectKey(engine::kBackKey, false);
+    if (keyToRelease_ != engine::KeyCode::None) in->InjectKey(keyToRelease_, false);
+    keyToRelease_ = engine::KeyCode::None;
     releasePending_ = false;
     settleFrames_ = 6;
     return;
@@ -178,6 +185,10 @@ bool AutoplayBot::WorkTheScreens() {
   if (swingHeld_) {
     InputSys()->InjectKey(engine::KeyCode::Space, false);
     swingHeld_ = false;
+  }
+  if (active == UIType::Privacy) {
+    AnswerTheAgeGate();
+    return true;
   }
   if (active == UIType::MainMenu && WantsToShop()) {
     if (TapButton("Shop Button")) {
@@ -258,28 +269,96 @@ bool AutoplayBot::Shop() {
   return true;
 }
 
+void AutoplayBot::AnswerTheAgeGate() {
+  UIController* ui = UIController::Instance();
+  UIScreen* gate = ui->Screen(UIType::Privacy);
+  engine::InputSystem* in = InputSys();
+  if (!gate) return;
+  const engine::LaunchOptions& options = engine::CurrentLaunchOptions();
+  const int year = options.autoplayBirthYear.value_or(engine::LocalNow().year - 30);
+  constexpr int kMonthIndex = 5;  // June
+  auto find = [gate](std::string_view name) -> engine::GameObject* {
+    engine::GameObject* found = nullptr;
+    VisitActive(gate->gameObject(), [&](engine::GameObject* o) {
+      if (o->Name() != name) return false;
+      found = o;
+      return true;
+    });
+    return found;
+  };
+  engine::GameObject* month = find("Month Dropdown");
+  auto* dropdown = month ? month->GetComponent<engine::Dropdown>() : nullptr;
+  bool done = false;
+  switch (gateStep_) {
+    case 0:  // open the month list
+      done = dropdown && (dropdown->IsExpanded() || TapRect(month));
+      break;
+    case 1:  // pick the month
+      if (dropdown && !dropdown->IsExpanded()) {
+        gateStep_ = 0;  // the list closed: open it again
+        return;
+      }
+      done = dropdown && static_cast<int>(dropdown->Items().size()) > kMonthIndex &&
+             TapRect(dropdown->Items()[kMonthIndex].Get());
+      break;
+    case 2:
+      done = TapRect(find("Day Input Field"));
+      break;
+    case 3:
+    case 5: {  // type into the focused field and end the edit
+      in->InjectText(gateStep_ == 3 ? "15" : std::to_string(year));
+      in->InjectKey(engine::KeyCode::Return, true);
+      keyToRelease_ = engine::KeyCode::Return;
+      releasePending_ = true;
+      done = true;
+      break;
+    }
+    case 4:
+      done = TapRect(find("Year Input Field"));
+      break;
+    default: {
+      engine::GameObject* submit = find("Submit Button");
+      auto* button = submit ? submit->GetComponent<engine::Button>() : nullptr;
+      done = button && button->IsInteractable() && TapRect(submit);
+      if (!done && ++gateWaits_ > 120) {
+        gateStep_ = 0;  // the form did not take: fill it in again
+        gateWaits_ = 0;
+      }
+      break;
+    }
+  }
+  if (done) {
+    ++gateStep_;
+    gateWaits_ = 0;
+  }
+}
+
+bool AutoplayBot::TapRect(engine::GameObject* target) {
+  if (!target) return false;
+  auto* rect = target->GetComponent<engine::RectTransform>();
+  engine::UiSystem* uiSystem = engine::UiSystem::Current();
+  if (!rect || !uiSystem || !target->ActiveInHierarchy()) return false;
+  const Vec2 at = uiSystem->LocalToScreen(*rect, rect->rect().Center());
+  const Vec2 size = uiSystem->ScreenSize();
+  if (at.x < 0.f || at.y < 0.f || at.x > size.x || at.y > size.y) return false;
+  engine::GameObject* hit = uiSystem->Raycast(at);
+  if (!hit || !(hit == target || hit->IsChildOf(target))) return false;
+  InputSys()->InjectTouch(kFinger, engine::TouchPhase::Began, at);
+  tapAt_ = at;
+  releasePending_ = true;
+  ++taps_;
+  return true;
+}
+
 bool AutoplayBot::TapButton(std::string_view name) {
   UIController* ui = UIController::Instance();
   UIScreen* screen = ui ? ui->Screen(ui->ActiveUI()) : nullptr;
   if (!screen) return false;
   if (UIAnimator* animator = screen->Animator(); animator && animator->Animating()) return false;
   engine::Button* button = FindButton(screen->gameObject(), name);
-  if (!button || !button->IsInteractable() || !button->gameObject()->ActiveInHierarchy())
-    return false;
-  auto* rect = button->GetComponent<engine::RectTransform>();
-  engine::UiSystem* uiSystem = engine::UiSystem::Current();
-  if (!rect || !uiSystem) return false;
-  const Vec2 at = uiSystem->LocalToScreen(*rect, rect->rect().Center());
-  const Vec2 size = uiSystem->ScreenSize();
-  if (at.x < 0.f || at.y < 0.f || at.x > size.x || at.y > size.y) return false;
+  if (!button || !button->IsInteractable()) return false;
   // Like a finger: only when the tap would land on the button.
-  engine::GameObject* hit = uiSystem->Raycast(at);
-  if (!hit || !(hit == button->gameObject() || hit->IsChildOf(button->gameObject()))) return false;
-  InputSys()->InjectTouch(kFinger, engine::TouchPhase::Began, at);
-  tapAt_ = at;
-  releasePending_ = true;
-  ++taps_;
-  return true;
+  return TapRect(button->gameObject());
 }
 
 void AutoplayBot::Steer(Vec2 d) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/input/input.h"
 #include "game/ui/ui_controller.h"
 
 namespace engine {
@@ -48,10 +49,17 @@ class AutoplayBot : public engine::Component {
   bool WantsToShop() const;
   // On the shop: one step of paging, buying or equipping; false once there is nothing to do.
   bool Shop();
+  // One step of filling in the age gate each call.
+  void AnswerTheAgeGate();
+  // Taps the centre of a rect when a tap there would land on it; false while it would not.
+  bool TapRect(engine::GameObject* target);
 
   int runsStarted_ = 0;
   int taps_ = 0;
   int gameOvers_ = 0;
+  int gateStep_ = 0;
+  int gateWaits_ = 0;
+  engine::KeyCode keyToRelease_ = engine::KeyCode::None;
   int waitedFrames_ = 0;
   int settleFrames_ = 0;  // after a tap, let the screens move before the next one
   bool releasePending_ = false;

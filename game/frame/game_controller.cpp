@@ -172,10 +172,16 @@ void GameController::ShakeCamera(float duration, float strength, int vibrato, fl
 
 void GameController::RateGame() {
   if (SoundEffectPlayer()) SoundEffectPlayer()(SoundEffectType::ButtonClick);
-  if (engine::UsesAndroidBranches())
-    engine::OpenUrl(_androidURL);
-  else if (engine::CurrentPlatform() == engine::PlatformKind::IPhone)
-    engine::OpenUrl(_iOSURL + "&action=write-review");
+  const std::string url = StoreReviewURL();
+  if (!url.empty()) engine::OpenUrl(url);
+}
+
+std::string GameController::StoreReviewURL() const {
+  if (engine::UsesAndroidBranches()) return _androidURL;
+  // "&action=write-review" alone would be no address at all.
+  if (engine::CurrentPlatform() == engine::PlatformKind::IPhone && !_iOSURL.empty())
+    return _iOSURL + "&action=write-review";
+  return {};
 }
 
 bool GameController::CheckInternetAvailability() const {

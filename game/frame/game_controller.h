@@ -118,6 +118,9 @@ class GameController : public SingletonComponent<GameController> {
   // Click sound, then the store page: Android's on Android and desktops (the editor included),
   // iOS's with "&action=write-review" on iPhone, nothing elsewhere.
   void RateGame();
+  // The store page RateGame opens on this platform (empty where there is none, or while the
+  // address is not configured).
+  std::string StoreReviewURL() const;
   // False only when the platform reports no network.
   bool CheckInternetAvailability() const;
   // Thousands separated by commas, no decimals: 1234567 gives "1,234,567".

@@ -1,9 +1,9 @@
 #pragma once
 // The builders of the game's screens, one per screen, called once by the UI canvas's
 // builder in this order: HUD, pause, continue, game over, main menu, options, credits,
-// confirm, info. Each makes its screen object under the canvas (kit::ScreenObject), adds
-// its screen component, wires its buttons to the registry's operations and registers the
-// screen with `ui`.
+// confirm, info, rate prompt, age gate. Each makes its screen object under the canvas
+// (kit::ScreenObject), adds its screen component, wires its buttons to the registry's operations
+// and registers the screen with `ui`.
 #include "game/ui/ui_animator.h"
 
 namespace engine {
@@ -39,5 +39,9 @@ void BuildUIInfo(const ScreenContext& context);
 // The shop: the item cards on a page-snapping strip, the balance, page buttons. Built before
 // the dialogs, which draw over it.
 void BuildUIShop(const ScreenContext& context);
+// The rate prompt: stars on a slider, submit and Not Now.
+void BuildUIRateGame(const ScreenContext& context);
+// The age gate, built last so that it covers every other screen while it is up.
+void BuildUIPrivacy(const ScreenContext& context);
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "game/audio/audio_controller.h"
 #include "game/debug/world_state_report.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
@@ -13,13 +12,6 @@
 #include "game/ui/ui_tutorial.h"
 
 namespace game {
-
-void FirstScreenHandOver::Start() {
-  UIController* ui = UIController::Instance();
-  if (!ui || ui->Screen(UIController::UIType::Privacy)) return;
-  if (AudioController* audio = AudioController::Instance()) audio->StartUp();
-  ui->DisplayFirstUI();
-}
 
 void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   engine::GameObject* canvasObject = engine::CreateObject("Canvas");
@@ -62,8 +54,9 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   BuildUIShop(context);  // below the dialogs it opens
   BuildUIConfirm(context);
   BuildUIInfo(context);
-
-  canvasObject->AddComponent<FirstScreenHandOver>();
+  BuildUIRateGame(context);
+  // The gate hands over to the first screen (at once when the age range is already known).
+  BuildUIPrivacy(context);
 }
 
 }  // namespace game

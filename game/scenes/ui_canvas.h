@@ -13,12 +13,4 @@ class TrainController;
 // controller.
 void BuildUICanvas(TrainController* train, JoystickController* joysticks);
 
-// Hands start-up over to the first screen on its first frame, as the age gate does once the
-// age range is known: the saved audio settings, the playlist from its first track, then the
-// main menu or the game. Steps aside when an age gate is registered.
-class FirstScreenHandOver : public engine::Component {
- public:
-  void Start() override;
-};
-
 }  // namespace game

@@ -222,8 +222,10 @@ TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome)
     {"at": 31,  "click": "Canvas/UI Game Continue/Content/Panel/Yes Button"},
     {"at": 66,  "click": "Canvas/UI Game Over/Content/Panel/Home Button"}
   ])";
+  // A QA build passes the age gate with its forced range and keeps the continue's video.
   Outcome o = Run({"--headless", "--script", script.string(), "--seconds", "68", "--seed", "1",
-                   "--dump-state", state.string(), "--data-dir", (root_ / "data").string()});
+                   "--dump-state", state.string(), "--data-dir", (root_ / "data").string(),
+                   "--build", "qa"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const nlohmann::json dump = nlohmann::json::parse(ReadAll(state));
   EXPECT_EQ(dump["activeUI"], "MainMenu");

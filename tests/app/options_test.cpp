@@ -44,6 +44,8 @@ TEST(CommandLine, RefusesBadValuesSayingWhatIsWrong) {
       {{"--screenshot", "end.jpg"}, "'end.jpg' does not end in .png"},
       {{"--screenshot", "end"}, "does not end in .png"},
       {{"--build", "gold"}, "gold"},
+      {{"--autoplay-birth-year", "1850"}, "'1850' is not a year of four digits from 1900 on"},
+      {{"--autoplay-birth-year", "90"}, "'90' is not a year"},
       {{"--no-such-flag"}, "no-such-flag"},
   };
   for (const Case& c : cases) {
@@ -56,8 +58,9 @@ TEST(CommandLine, RefusesBadValuesSayingWhatIsWrong) {
 }
 
 TEST(CommandLine, TakesGoodValues) {
-  Parsed p = Parse({"--headless", "--frames", "0", "--seconds", "2.5", "--seed",
-                    "18446744073709551615", "--screenshot", "out/End.PNG", "--data-dir", "d"});
+  Parsed p =
+      Parse({"--headless", "--frames", "0", "--seconds", "2.5", "--seed", "18446744073709551615",
+             "--screenshot", "out/End.PNG", "--data-dir", "d", "--autoplay-birth-year", "2015"});
   ASSERT_FALSE(p.result.exit) << p.err;
   const engine::LaunchOptions& o = p.result.options;
   EXPECT_TRUE(o.headless);
@@ -67,6 +70,7 @@ TEST(CommandLine, TakesGoodValues) {
   EXPECT_EQ(*o.seed, 18446744073709551615u);
   EXPECT_EQ(o.screenshot, "out/End.PNG");
   EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.autoplayBirthYear, 2015);
 }
 
 // scripts/play puts its defaults first; what the player adds after them wins.

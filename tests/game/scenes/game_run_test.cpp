@@ -102,6 +102,12 @@ class GameRun : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "stoker-run-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
     ASSERT_TRUE(engine::SetDataFolder(folder_));
+    // Without the bot nobody answers the age gate: a player who did so in an earlier session.
+    if (savedText_.empty() && !bot) {
+      game::SaveGameData answered;
+      answered.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
+      savedText_ = game::SerializeWithDigest(answered);
+    }
     if (!savedText_.empty()) std::ofstream(folder_ / "GameData.dat") << savedText_;
     game::RunStats::Get() = {};
     game::InstallGameSystems(rt, {.input = true});
@@ -176,6 +182,7 @@ TEST_F(GameRun, StartUpLandsOnTheMainMenuWithTheFirstTrackAndTheSavedVolumes) {
   game::SaveGameData saved;
   saved.BackgroundMusicVolume = 0.5f;
   saved.SoundEffectsVolume = 0.f;
+  saved.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
   savedText_ = game::SerializeWithDigest(saved);
   Build(false, true);
   ASSERT_TRUE(RunUntilTheGameScene());
