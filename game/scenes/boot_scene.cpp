@@ -5,6 +5,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/services/ad_controller.h"
+#include "game/services/analytics_controller.h"
+#include "game/services/attribution_controller.h"
 
 namespace game {
 namespace {
@@ -33,6 +36,11 @@ void BuildBootScene(engine::Scene& /*scene*/, std::shared_ptr<StartupStatus> sta
   logo->SetSprite(kStudioLogoSprite);
   logo->SetPreserveAspect(true);
   logo->SetRaycastTarget(false);
+
+  // The app-wide services of ads and analytics: they outlive the boot with the others.
+  engine::CreateObject("Ad Controller")->AddComponent<AdController>();
+  engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
+  engine::CreateObject("Attribution Controller")->AddComponent<AttributionController>();
 
   engine::GameObject* controllerObject = engine::CreateObject("Load Scene Controller");
   controllerObject->AddComponent<LoadSceneController>(logo, std::move(mainScene),
