@@ -20,7 +20,8 @@ void AttributionController::Awake() {
       _attributionEnabled = gc->Deployment().AttributionEnabled;
       _appGUID = gc->Deployment().AttributionAppGUID;
     }
-  _appGUID = StringExtension::RemoveSpecialCharacters(StringExtension::RemoveWhiteSpaces(_appGUID));
+  // White space of every kind, line breaks and tabs included.
+  _appGUID = StringExtension::RemoveWhiteSpaces(_appGUID);
 }
 
 void AttributionController::Setup() {
