@@ -18,10 +18,10 @@ class InputCaptureTest : public ::testing::Test {
   void Frame() { runtime.Frame(); }
   // Anything at all that the game could take for a press, a release or a held control.
   bool GameSeesAnything() const {
-    return Input::TouchCount() > 0 || Input::GetMouseButton(0) ||
-           Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0) ||
-           Input::GetKey(KeyCode::Space) || Input::GetKeyDown(KeyCode::Space) ||
-           Input::GetKeyUp(KeyCode::Space) || Input::AnyKeyDown() || Input::MoveVector() != Vec2{};
+    return Input::TouchCount() > 0 || Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) ||
+           Input::GetMouseButtonUp(0) || Input::GetKey(KeyCode::Space) ||
+           Input::GetKeyDown(KeyCode::Space) || Input::GetKeyUp(KeyCode::Space) ||
+           Input::AnyKeyDown() || Input::MoveVector() != Vec2{};
   }
 
   Runtime runtime{RuntimeOptions{.headless = true}};
