@@ -150,8 +150,9 @@ class AdNetwork : public System {
   // The shared instance; it lives as long as the network.
   virtual RewardBasedVideoAd& RewardBasedVideo() = 0;
 
-  // Whether an interstitial or a rewarded video covers the screen (the game's own UI should
-  // not take taps meanwhile).
+  // Whether an interstitial or a rewarded video covers the screen: true from the Show() that
+  // opens it until its closed event is queued (or it is destroyed). A network holds
+  // engine/input's capture for as long, so the game's own input readers see nothing.
   virtual bool IsShowingFullScreenAd() const = 0;
 };
 

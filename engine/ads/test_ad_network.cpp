@@ -47,11 +47,14 @@ constexpr Color kButtonFill = Color::FromBytes(235, 235, 235);
 constexpr Color kButtonCross = Color::FromBytes(30, 30, 30);
 constexpr Color kTrack = Color::FromBytes(255, 255, 255, 60);
 constexpr Color kProgress = Color::FromBytes(250, 204, 64);
+// The game stays in sight under the card, darkened, so nobody takes the ad for a screen.
+constexpr Color kDim = Color::FromBytes(0, 0, 0, 150);
 
 constexpr const char* kBannerText = "TEST AD \u00B7 banner";
-constexpr const char* kInterstitialText = "TEST AD \u00B7 interstitial";
-constexpr const char* kRewardedText = "TEST AD \u00B7 rewarded video";
-constexpr const char* kVisitText = "Tap the ad to visit the advertiser";
+constexpr const char* kHeaderText = "TEST AD";
+constexpr const char* kInterstitialText = "Interstitial";
+constexpr const char* kRewardedText = "Rewarded video";
+constexpr const char* kVisitText = "Tap the card to visit the advertiser";
 constexpr const char* kRewardEarnedText = "Reward earned \u00B7 close the ad to go on";
 
 Quad Corners(const Rect& r) {
@@ -291,6 +294,7 @@ TestAdNetwork::TestAdNetwork(TestAdNetworkSettings settings) : settings_(std::mo
 }
 
 TestAdNetwork::~TestAdNetwork() {
+  if (InputSystem* input = InputSystem::Current()) input->ReleaseCapture(this);
   // The game may hold handles past the network (a test's locals): they go quiet.
   for (auto& weak : ads_)
     if (auto ad = weak.lock()) ad->Detach();
@@ -408,6 +412,9 @@ bool TestAdNetwork::OpenFullScreen(const std::shared_ptr<Ad>& ad, FullScreen kin
   raisePainter_ = true;
   ad->loaded_ = false;  // used up
   press_ = {};
+  // The ad covers the game: no touch made on it may reach the screens, the joystick or
+  // the swing below.
+  if (InputSystem* input = InputSystem::Current()) input->Capture(this);
   Queue(ad, kOpening);
   if (kind == FullScreen::RewardedVideo) {
     videoStart_ = Time::UnscaledTime();
@@ -424,6 +431,7 @@ void TestAdNetwork::CloseFullScreen(bool notify) {
   shown_.reset();
   videoFinished_ = false;
   press_ = {};
+  if (InputSystem* input = InputSystem::Current()) input->ReleaseCapture(this);
 }
 
 double TestAdNetwork::RewardedVideoTimeLeft() const {
@@ -455,6 +463,8 @@ void TestAdNetwork::LateUpdate() {
   const int title =
       std::clamp(math::RoundToInt(std::min(screen.width, screen.height) * 0.07f), 14, 120);
   const int small = std::max(10, title / 2);
+  PrepareLabel(render, labels_[static_cast<int>(Label::Header)], kHeaderText,
+               std::max(12, math::RoundToInt(title * 0.8f)));
   if (fullScreen_ == FullScreen::Interstitial) {
     PrepareLabel(render, labels_[static_cast<int>(Label::Interstitial)], kInterstitialText, title);
     PrepareLabel(render, labels_[static_cast<int>(Label::Visit)], kVisitText, small);
@@ -558,13 +568,21 @@ Rect TestAdNetwork::BannerRect(AdSize size, AdPosition position) const {
   return {centreX, centreY, w, h};
 }
 
-std::optional<Rect> TestAdNetwork::CloseButtonRect() const {
+std::optional<Rect> TestAdNetwork::CardRect() const {
   if (fullScreen_ == FullScreen::None) return std::nullopt;
-  const float s = Scale();
   const Rect screen = ScreenRect();
+  const float w = std::round(screen.width * kCardWidthShare);
+  const float h = std::round(screen.height * kCardHeightShare);
+  return Rect{std::round((screen.width - w) * 0.5f), std::round((screen.height - h) * 0.5f), w, h};
+}
+
+std::optional<Rect> TestAdNetwork::CloseButtonRect() const {
+  const std::optional<Rect> card = CardRect();
+  if (!card) return std::nullopt;
+  const float s = Scale();
   const float side = std::round(std::max(32.f, 40.f * s));
   const float margin = std::round(std::max(8.f, 12.f * s));
-  return Rect{screen.width - margin - side, screen.height - margin - side, side, side};
+  return Rect{card->xMax() - margin - side, card->yMax() - margin - side, side, side};
 }
 
 int TestAdNetwork::VisibleBannerCount() const {
@@ -579,7 +597,8 @@ TestAdNetwork::Hit TestAdNetwork::HitTest(Vec2 p) const {
   if (fullScreen_ != FullScreen::None) {
     if (auto close = CloseButtonRect(); close && close->Contains(p))
       return {Target::CloseButton, {}};
-    return {Target::FullScreenBody, {}};
+    if (auto card = CardRect(); card && card->Contains(p)) return {Target::FullScreenBody, {}};
+    return {Target::Backdrop, {}};
   }
   // Later banners are drawn over earlier ones.
   for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
@@ -603,12 +622,19 @@ void TestAdNetwork::TakeTaps() {
   if (!input) return;
   bool tapped = false;  // one tap per frame, whatever mix of fingers and mouse made it
 
+  // The back key leaves a full-screen ad as its close button does (a phone's back button).
+  if (fullScreen_ != FullScreen::None && input->RawKeyDown(kBackKey)) {
+    CloseFullScreen(true);
+    return;
+  }
+  // The real input: while a full-screen ad is up the game's view of it is empty.
+  const std::vector<Touch>& touches = input->RawTouches();
   if (press_.active && press_.touch) {
     bool present = false;
-    for (const Touch& t : input->Touches()) present = present || t.fingerId == press_.finger;
+    for (const Touch& t : touches) present = present || t.fingerId == press_.finger;
     if (!present) press_ = {};
   }
-  for (const Touch& t : input->Touches()) {
+  for (const Touch& t : touches) {
     if (t.phase == TouchPhase::Began && !press_.active) {
       Hit hit = HitTest(t.position);
       if (hit.target != Target::None) press_ = {true, true, t.fingerId, std::move(hit)};
@@ -627,11 +653,11 @@ void TestAdNetwork::TakeTaps() {
   }
 
   // The mouse stands in for a finger when no finger is down.
-  if (!press_.active && input->TouchCount() == 0 && input->GetMouseButtonDown(MouseButton::Left)) {
+  if (!press_.active && touches.empty() && input->RawMouseButtonDown(MouseButton::Left)) {
     Hit hit = HitTest(input->MousePosition());
     if (hit.target != Target::None) press_ = {true, false, 0, std::move(hit)};
   }
-  if (press_.active && !press_.touch && input->GetMouseButtonUp(MouseButton::Left)) {
+  if (press_.active && !press_.touch && input->RawMouseButtonUp(MouseButton::Left)) {
     Hit pressed = std::move(press_.hit);
     press_ = {};
     if (!tapped && SameHit(HitTest(input->MousePosition()), pressed)) Activate(pressed);
@@ -641,6 +667,7 @@ void TestAdNetwork::TakeTaps() {
 void TestAdNetwork::Activate(const Hit& hit) {
   switch (hit.target) {
     case Target::None:
+    case Target::Backdrop:
       break;
     case Target::CloseButton:
       CloseFullScreen(true);
@@ -724,9 +751,22 @@ void TestAdNetwork::Paint(RenderSystem& render) {
   if (fullScreen_ == FullScreen::None) return;
 
   const Rect screen = ScreenRect();
-  const Vec2 centre = screen.Center();
+  const Rect card = CardRect().value_or(screen);
   const bool video = fullScreen_ == FullScreen::RewardedVideo;
-  Fill(render, screen, video ? kVideoFill : kInterstitialFill);
+  Fill(render, screen, kDim);
+  const float edge = std::max(2.f, std::round(3.f * s));
+  Fill(render, card, kBannerEdge);
+  const Rect inner{card.x + edge, card.y + edge, card.width - 2 * edge, card.height - 2 * edge};
+  Fill(render, inner, video ? kVideoFill : kInterstitialFill);
+
+  // The header band: "TEST AD" on the banner's yellow, the close button at its right end.
+  const float band = std::round(inner.height * 0.22f);
+  const Rect header{inner.x, inner.yMax() - band, inner.width, band};
+  Fill(render, header, kBannerFill);
+  DrawLabel(render, labels_[static_cast<int>(Label::Header)], header.Center(), kBannerEdge);
+
+  const Rect body{inner.x, inner.y, inner.width, inner.height - band};
+  const Vec2 centre = body.Center();
   const LabelTexture& title =
       labels_[static_cast<int>(video ? Label::Rewarded : Label::Interstitial)];
   const float gap = title.height > 0 ? title.height * 1.2f : 40.f;
@@ -749,12 +789,17 @@ void TestAdNetwork::Paint(RenderSystem& render) {
             ? 1.f
             : math::Clamp01(static_cast<float>((Time::UnscaledTime() - videoStart_) / length));
     const float barHeight = std::max(4.f, std::round(6.f * s));
-    const Rect track{0.f, 0.f, screen.width, barHeight};
+    const float pad = std::round(std::max(8.f, 12.f * s));
+    const Rect track{body.x + pad, body.y + pad, body.width - 2 * pad, barHeight};
     Fill(render, track, kTrack);
-    Fill(render, {0.f, 0.f, std::round(screen.width * done), barHeight}, kProgress);
+    Fill(render, {track.x, track.y, std::round(track.width * done), barHeight}, kProgress);
   }
   if (auto close = CloseButtonRect()) {
-    Fill(render, *close, kButtonFill);
+    Fill(render, *close, kBannerEdge);
+    const float ring = std::max(1.f, std::round(2.f * s));
+    Fill(render,
+         {close->x + ring, close->y + ring, close->width - 2 * ring, close->height - 2 * ring},
+         kButtonFill);
     const float side = close->width;
     Bar(render, close->Center(), side * 0.6f, std::max(2.f, side * 0.12f), 45.f, kButtonCross);
     Bar(render, close->Center(), side * 0.6f, std::max(2.f, side * 0.12f), -45.f, kButtonCross);

@@ -4,14 +4,19 @@
 // latency in real seconds or with a forced failure, and draws clearly labelled placeholders
 // over everything through the renderer's "on top" UI layer:
 //   - a banner strip at its position, 320 x 50 points scaled to pixels, "TEST AD · banner";
-//   - a full-screen interstitial with a close button;
-//   - a rewarded video with a countdown in real time and a close button. Closing it before
+//   - a full-screen interstitial: the game dimmed under a "TEST AD" card with a close button
+//     in the card's top-right corner;
+//   - a rewarded video on the same card, with a countdown in real time and a progress bar.
+//     Closing it before
 //     the countdown ends pays nothing. At the end the reward is paid and the ad stays up
 //     with "Reward earned" until the player closes it, as the end card of a real video does
 //     (a setting closes it by itself instead, for bots).
 // Taps (touches, or the left mouse button when no touch is down) are taken from engine/input
-// on release: on a close button they close the ad; on the ad anywhere else they count as
-// leaving the application (the event fires; nothing is opened).
+// on release: on a close button they close the ad; on a banner or the card anywhere else they
+// count as leaving the application (the event fires; nothing is opened); on the dim around
+// the card they do nothing. The back key closes a full-screen ad like its close button.
+// While a full-screen ad is up the network holds engine/input's capture: the game below sees
+// no touch, click or key, and reads the real input itself.
 // Every request is recorded (format, ad unit, app id, the request, real time, frame) for
 // tests and the game's state dump.
 //
@@ -109,6 +114,10 @@ class TestAdNetwork final : public AdNetwork {
   bool RewardedVideoFinished() const { return videoFinished_; }
   // Screen rects (pixels, origin bottom-left), so that scripts can tap them.
   std::optional<Rect> CloseButtonRect() const;
+  // The full-screen ad's card; empty when none is up.
+  std::optional<Rect> CardRect() const;
+  static constexpr float kCardWidthShare = 0.72f;
+  static constexpr float kCardHeightShare = 0.7f;
   Rect BannerRect(AdSize size, AdPosition position) const;
   int VisibleBannerCount() const;
   float Scale() const;
@@ -124,14 +133,14 @@ class TestAdNetwork final : public AdNetwork {
   class Banner;
   class Interstitial;
   class Video;
-  enum class Label { Banner, Interstitial, Rewarded, Visit, RewardEarned, Count };
+  enum class Label { Banner, Header, Interstitial, Rewarded, Visit, RewardEarned, Count };
   struct LabelTexture {
     TextureId texture = kNoTexture;
     int pixelSize = 0;
     int width = 0, height = 0;
   };
   struct PendingEvent;
-  enum class Target { None, CloseButton, FullScreenBody, Banner };
+  enum class Target { None, CloseButton, FullScreenBody, Backdrop, Banner };
   struct Hit {
     Target target = Target::None;
     std::weak_ptr<Ad> banner;

@@ -114,6 +114,7 @@ InputSystem::InputSystem() {
   queue_.reserve(64);
   processing_.reserve(64);
   fingers_.reserve(10);
+  rawTouches_.reserve(10);
   touches_.reserve(10);
 }
 
@@ -225,7 +226,7 @@ void InputSystem::BeginFrame() {
   for (const InputEvent& e : processing_) Apply(e);
   processing_.clear();
 
-  touches_.clear();
+  rawTouches_.clear();
   for (Finger& f : fingers_) {
     Touch t;
     t.fingerId = f.fingerId;
@@ -242,8 +243,55 @@ void InputSystem::BeginFrame() {
     } else {
       t.phase = t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
     }
-    touches_.push_back(t);
+    rawTouches_.push_back(t);
   }
+  UpdateHidden();
+}
+
+void InputSystem::Capture(const void* owner) {
+  if (std::find(captureOwners_.begin(), captureOwners_.end(), owner) == captureOwners_.end())
+    captureOwners_.push_back(owner);
+  UpdateHidden();
+}
+
+void InputSystem::ReleaseCapture(const void* owner) {
+  std::erase(captureOwners_, owner);
+  UpdateHidden();
+}
+
+void InputSystem::UpdateHidden() {
+  const bool captured = Captured();
+  // A control is shown again only once it is up and its last edge has gone by, so that the
+  // release of a press made on the layer never reaches the game.
+  auto update = [captured](bool& hidden, bool held, bool down, bool up) {
+    if (captured)
+      hidden = true;
+    else if (hidden && !held && !down && !up)
+      hidden = false;
+  };
+  for (int b = 0; b < 3; ++b) update(mouseHidden_[b], mouseHeld_[b], mouseDown_[b], mouseUp_[b]);
+  for (int k = 0; k < kKeys; ++k) update(keyHidden_[k], keyHeld_[k], keyDown_[k], keyUp_[k]);
+  for (int b = 0; b < kButtons; ++b)
+    update(buttonHidden_[b], buttonHeld_[b], buttonDown_[b], buttonUp_[b]);
+  // Fingers are dropped after their end, so a hidden one never needs showing again.
+  touches_.clear();
+  for (std::size_t i = 0; i < fingers_.size() && i < rawTouches_.size(); ++i) {
+    if (captured) fingers_[i].hidden = true;
+    if (!fingers_[i].hidden) touches_.push_back(rawTouches_[i]);
+  }
+}
+
+bool InputSystem::MousePresent() const {
+  // A mouse that is not there cannot be released over a button.
+  if (!mouseSeen_ || Captured()) return false;
+  return std::none_of(mouseHidden_.begin(), mouseHidden_.end(), [](bool h) { return h; });
+}
+
+bool InputSystem::AnyKeyDown() const {
+  if (!anyKeyDown_) return false;
+  for (int k = 0; k < kKeys; ++k)
+    if (keyDown_[k] && !keyHidden_[k]) return true;
+  return false;
 }
 
 void InputSystem::Apply(const InputEvent& e) {

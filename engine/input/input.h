@@ -11,6 +11,14 @@
 // multi-touch off only the first finger down is reported.
 // The mouse is always reported; code that steers by touch uses it when no touch is down.
 // Game-controller sticks read -1..1 with y up; a small dead zone reads 0.
+//
+// Capture: a layer drawn over the whole game (a full-screen ad) takes the input for itself.
+// While any owner holds a capture, every reader below sees nothing: no touches, no mouse
+// (MousePresent() false), keys and buttons up, sticks centred, no text. What went down while
+// captured stays hidden until it is let go, even after the capture ends, and what was held
+// when the capture began vanishes without an Ended or Up edge, so nothing below ever counts
+// it as a tap. The layer reads the real state through the Raw* calls. A capture may begin or
+// end in the middle of a frame; readers after that point see the new view.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -175,7 +183,20 @@ class InputSystem : public System {
   void InjectAxis(ControllerAxis axis, float value);
   void InjectControllerButton(ControllerButton button, bool down);
 
-  // --- state of this frame ---
+  // --- capture (see the top of this file) ---
+  // Idempotent per owner; the input is captured while at least one owner holds it.
+  void Capture(const void* owner);
+  void ReleaseCapture(const void* owner);
+  bool Captured() const { return !captureOwners_.empty(); }
+
+  // The real state, for the capturing layer.
+  const std::vector<Touch>& RawTouches() const { return rawTouches_; }
+  bool RawMouseButton(MouseButton b) const { return mouseHeld_[Index(b)]; }
+  bool RawMouseButtonDown(MouseButton b) const { return mouseDown_[Index(b)]; }
+  bool RawMouseButtonUp(MouseButton b) const { return mouseUp_[Index(b)]; }
+  bool RawKeyDown(KeyCode k) const { return keyDown_[Index(k)]; }
+
+  // --- state of this frame, as the game sees it ---
   int TouchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int index) const { return touches_.at(index); }
   const std::vector<Touch>& Touches() const { return touches_; }
@@ -183,23 +204,35 @@ class InputSystem : public System {
   void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
 
   Vec2 MousePosition() const { return mousePosition_; }
-  bool GetMouseButton(MouseButton b) const { return mouseHeld_[Index(b)]; }
-  bool GetMouseButtonDown(MouseButton b) const { return mouseDown_[Index(b)]; }
-  bool GetMouseButtonUp(MouseButton b) const { return mouseUp_[Index(b)]; }
-  Vec2 MouseScrollDelta() const { return scroll_; }
-  bool MousePresent() const { return mouseSeen_; }
+  bool GetMouseButton(MouseButton b) const {
+    return mouseHeld_[Index(b)] && !mouseHidden_[Index(b)];
+  }
+  bool GetMouseButtonDown(MouseButton b) const {
+    return mouseDown_[Index(b)] && !mouseHidden_[Index(b)];
+  }
+  bool GetMouseButtonUp(MouseButton b) const {
+    return mouseUp_[Index(b)] && !mouseHidden_[Index(b)];
+  }
+  Vec2 MouseScrollDelta() const { return Captured() ? Vec2{} : scroll_; }
+  bool MousePresent() const;
 
-  bool GetKey(KeyCode k) const { return keyHeld_[Index(k)]; }
-  bool GetKeyDown(KeyCode k) const { return keyDown_[Index(k)]; }
-  bool GetKeyUp(KeyCode k) const { return keyUp_[Index(k)]; }
-  bool AnyKeyDown() const { return anyKeyDown_; }
+  bool GetKey(KeyCode k) const { return keyHeld_[Index(k)] && !keyHidden_[Index(k)]; }
+  bool GetKeyDown(KeyCode k) const { return keyDown_[Index(k)] && !keyHidden_[Index(k)]; }
+  bool GetKeyUp(KeyCode k) const { return keyUp_[Index(k)] && !keyHidden_[Index(k)]; }
+  bool AnyKeyDown() const;
   // Text typed this frame (UTF-8).
-  const std::string& InputString() const { return text_; }
+  const std::string& InputString() const { return Captured() ? noText_ : text_; }
 
-  float GetAxis(ControllerAxis a) const { return axes_[static_cast<int>(a)]; }
-  bool GetButton(ControllerButton b) const { return buttonHeld_[static_cast<int>(b)]; }
-  bool GetButtonDown(ControllerButton b) const { return buttonDown_[static_cast<int>(b)]; }
-  bool GetButtonUp(ControllerButton b) const { return buttonUp_[static_cast<int>(b)]; }
+  float GetAxis(ControllerAxis a) const { return Captured() ? 0.f : axes_[static_cast<int>(a)]; }
+  bool GetButton(ControllerButton b) const {
+    return buttonHeld_[static_cast<int>(b)] && !buttonHidden_[static_cast<int>(b)];
+  }
+  bool GetButtonDown(ControllerButton b) const {
+    return buttonDown_[static_cast<int>(b)] && !buttonHidden_[static_cast<int>(b)];
+  }
+  bool GetButtonUp(ControllerButton b) const {
+    return buttonUp_[static_cast<int>(b)] && !buttonHidden_[static_cast<int>(b)];
+  }
   // A steering vector from the arrow keys / WASD and the left stick, length at most 1.
   Vec2 MoveVector() const;
 
@@ -218,33 +251,40 @@ class InputSystem : public System {
     bool canceled;
     bool reportedBegan;  // its Began frame has been seen
     bool reportedEnd;    // its Ended frame has been seen; dropped on the next frame
+    bool hidden;         // down at some moment of a capture: the game never sees it again
   };
   static int Index(MouseButton b) { return static_cast<int>(b); }
   static int Index(KeyCode k) { return static_cast<int>(k); }
   void Apply(const InputEvent& e);
   void ReleaseAll();
   int FreeFingerId() const;
+  // Hides everything while a capture is on and shows again what has been let go once none
+  // is; then rebuilds the game's touch list.
+  void UpdateHidden();
 
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> processing_;
   std::vector<Finger> fingers_;
-  std::vector<Touch> touches_;
+  std::vector<Touch> rawTouches_;
+  std::vector<Touch> touches_;  // what the game sees: the raw list less the hidden fingers
   bool multiTouch_ = true;
+  std::vector<const void*> captureOwners_;
+  std::string noText_;
 
   Vec2 mousePosition_;
   bool mouseSeen_ = false;
-  std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+  std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{}, mouseHidden_{};
   Vec2 scroll_;
 
   static constexpr int kKeys = static_cast<int>(KeyCode::Count);
-  std::array<bool, kKeys> keyHeld_{}, keyDown_{}, keyUp_{};
+  std::array<bool, kKeys> keyHeld_{}, keyDown_{}, keyUp_{}, keyHidden_{};
   bool anyKeyDown_ = false;
   std::string text_;
 
   static constexpr int kAxes = static_cast<int>(ControllerAxis::Count);
   static constexpr int kButtons = static_cast<int>(ControllerButton::Count);
   std::array<float, kAxes> axes_{};
-  std::array<bool, kButtons> buttonHeld_{}, buttonDown_{}, buttonUp_{};
+  std::array<bool, kButtons> buttonHeld_{}, buttonDown_{}, buttonUp_{}, buttonHidden_{};
 };
 
 // The facade over the current runtime's input system; with none, everything reads idle.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/ads/test_ad_network.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -166,6 +167,19 @@ void AutoplayBot::Update() {
   }
   if (settleFrames_ > 0) {
     --settleFrames_;
+    return;
+  }
+  // A full-screen ad: closed by its button as a player would, a video once it has paid.
+  if (engine::TestAdNetwork* ads = engine::TestAdNetwork::Current();
+      ads && ads->IsShowingFullScreenAd()) {
+    const bool watching =
+        ads->ShowingFullScreen() == engine::TestAdNetwork::FullScreen::RewardedVideo &&
+        !ads->RewardedVideoFinished();
+    if (auto close = ads->CloseButtonRect(); close && !watching) {
+      tapAt_ = close->Center();
+      in->InjectTouch(kFinger, engine::TouchPhase::Began, tapAt_);
+      releasePending_ = true;
+    }
     return;
   }
   if (WorkTheScreens()) return;

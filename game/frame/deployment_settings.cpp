@@ -22,11 +22,12 @@ namespace {
 using StringField = std::string DeploymentSettings::*;
 using IntField = std::int32_t DeploymentSettings::*;
 using BuildField = BuildType DeploymentSettings::*;
+using BoolField = bool DeploymentSettings::*;
 
 struct SettingKey {
   std::string_view Name;         // the key in a settings file
   std::string_view Environment;  // the variable that overrides it
-  std::variant<StringField, IntField, BuildField> Field;
+  std::variant<StringField, IntField, BuildField, BoolField> Field;
   bool Secret = false;  // its value never reaches a finding
 };
 
@@ -61,6 +62,8 @@ std::span<const SettingKey> SettingKeys() {
        &S::AndroidAdmobRewardBasedVideoId},
       {"IOSAdmobRewardBasedVideoId", "STOKER_IOS_ADMOB_REWARD_BASED_VIDEO_ID",
        &S::IOSAdmobRewardBasedVideoId},
+      {"AttributionEnabled", "STOKER_ATTRIBUTION_ENABLED", &S::AttributionEnabled},
+      {"AttributionAppGUID", "STOKER_ATTRIBUTION_APP_GUID", &S::AttributionAppGUID},
   };
   return keys;
 }
@@ -104,6 +107,15 @@ bool SetFromText(const SettingKey& key, std::string_view text, const std::string
     findings.push_back(where + ": " + std::string(key.Name) + " must be a whole number");
     return false;
   }
+  if (auto* f = std::get_if<BoolField>(&key.Field)) {
+    const std::string word = Lower(text);
+    if (word == "true" || word == "1" || word == "false" || word == "0") {
+      settings.*(*f) = word == "true" || word == "1";
+      return true;
+    }
+    findings.push_back(where + ": " + std::string(key.Name) + " must be true or false");
+    return false;
+  }
   auto* f = std::get_if<BuildField>(&key.Field);
   if (auto b = ParseBuildType(text)) {
     settings.*(*f) = *b;
@@ -126,6 +138,11 @@ bool SetFromJson(const SettingKey& key, const nlohmann::json& value, const std::
     auto n = value.get<std::int64_t>();
     if (n < INT32_MIN || n > INT32_MAX) return wrongType("a 32-bit whole number");
     settings.*std::get<IntField>(key.Field) = static_cast<std::int32_t>(n);
+    return true;
+  }
+  if (std::holds_alternative<BoolField>(key.Field)) {
+    if (!value.is_boolean()) return wrongType("true or false");
+    settings.*std::get<BoolField>(key.Field) = value.get<bool>();
     return true;
   }
   if (!value.is_string()) return wrongType("a string");
@@ -278,7 +295,7 @@ void NormaliseDeploymentSettings(DeploymentSettings& s, std::vector<std::string>
   for (std::string* id :
        {&s.AndroidAdmobAppId, &s.IOSAdmobAppId, &s.AndroidAdmobBannerId, &s.IOSAdmobBannerId,
         &s.AndroidAdmobInterstitialId, &s.IOSAdmobInterstitialId, &s.AndroidAdmobRewardBasedVideoId,
-        &s.IOSAdmobRewardBasedVideoId})
+        &s.IOSAdmobRewardBasedVideoId, &s.AttributionAppGUID})
     *id = StringExtension::RemoveSpecialCharacters(StringExtension::RemoveWhiteSpaces(*id));
   for (std::string* host :
        {&s.AndroidStoreHost, &s.IOSStoreHost, &s.PrivacyPolicyHost, &s.AdFeedHost})

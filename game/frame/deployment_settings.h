@@ -72,6 +72,11 @@ struct DeploymentSettings {
   std::string AndroidAdmobRewardBasedVideoId;
   std::string IOSAdmobRewardBasedVideoId;
 
+  // The install-attribution service: whether attribution is wanted and the app's GUID there
+  // (white space and control characters removed). Held only; nothing is sent.
+  bool AttributionEnabled = true;
+  std::string AttributionAppGUID;
+
   bool FeedCipherConfigured() const { return !FeedKey.empty() && !FeedIV.empty(); }
   // AdFeedHost + "/ad?d={dataobject}&p=u&size=320x50&type=0"; empty without a host.
   std::string FeedBaseURL() const;

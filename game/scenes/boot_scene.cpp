@@ -6,6 +6,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/progression/shop_controller.h"
+#include "game/services/ad_controller.h"
+#include "game/services/analytics_controller.h"
+#include "game/services/attribution_controller.h"
+#include "game/ui/ui_privacy_controller.h"
 
 namespace game {
 namespace {
@@ -34,6 +38,15 @@ void BuildBootScene(engine::Scene& /*scene*/, std::shared_ptr<StartupStatus> sta
   logo->SetSprite(kStudioLogoSprite);
   logo->SetPreserveAspect(true);
   logo->SetRaycastTarget(false);
+
+  // The app-wide services of ads and analytics: they outlive the boot with the others.
+  engine::CreateObject("Ad Controller")->AddComponent<AdController>();
+  engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
+  engine::CreateObject("Attribution Controller")->AddComponent<AttributionController>();
+  // The age gate's answer sets them up, with the extras of the range it stored.
+  PrivacyHooks& privacy = PrivacyHooks::Get();
+  privacy.setupAds = [] { AdController::SetupInstance(); };
+  privacy.setupAttribution = [] { AttributionController::SetupInstance(); };
 
   // The shop's rules outlive the scene switch, like the other app-wide controllers.
   engine::CreateObject("Shop Controller")->AddComponent<ShopController>();

@@ -212,18 +212,23 @@ TEST_F(StokerProcess, CtrlCOnAHeadlessRunSaysItWasInterrupted) {
 }
 
 // A player's whole path through the screens, by the same taps: the menu, a run that the
-// enemies end, the continue offer taken, a second end, game over, home.
+// enemies end, the continue offer taken and its video watched, a second end, game over and
+// its interstitial, home.
 TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome) {
   const fs::path script = root_ / "path.json", state = root_ / "state.json";
-  // With the seed fixed, the enemies end a run left alone at 26 s and the continued one at
-  // 59 s; the offer stands from 28 s to 38 s.
+  // With the seed fixed, the enemies end a run left alone at 26 s; the offer stands from
+  // 28 s to 38 s. The test network's video takes 5 s and waits on its end card for the back
+  // key; the continued run (frozen meanwhile) ends at about 65 s, when the game-over screen
+  // comes up under the first interstitial.
   std::ofstream(script) << R"([
     {"at": 5.5, "click": "Canvas/UI Main Menu/Content/Play Button"},
     {"at": 31,  "click": "Canvas/UI Game Continue/Content/Panel/Yes Button"},
-    {"at": 66,  "click": "Canvas/UI Game Over/Content/Panel/Home Button"}
+    {"at": 36.5, "key": "Escape"},
+    {"at": 67.5, "key": "Escape"},
+    {"at": 68.5, "click": "Canvas/UI Game Over/Content/Panel/Home Button"}
   ])";
   // A QA build passes the age gate with its forced range and keeps the continue's video.
-  Outcome o = Run({"--headless", "--script", script.string(), "--seconds", "68", "--seed", "1",
+  Outcome o = Run({"--headless", "--script", script.string(), "--seconds", "70", "--seed", "1",
                    "--dump-state", state.string(), "--data-dir", (root_ / "data").string(),
                    "--build", "qa"});
   ASSERT_EQ(o.exitCode, 0) << o.err;

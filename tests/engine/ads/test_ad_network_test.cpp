@@ -579,9 +579,11 @@ TEST_F(TestAdDrawingTest, AFullScreenAdCoversTheBannerAndTheScale) {
   rt.Frame();
   EXPECT_TRUE(Near(PixelAt(inBanner), Color::FromBytes(56, 22, 72)));
   const Rect close = net->CloseButtonRect().value();
+  const Rect card = net->CardRect().value();
   EXPECT_EQ(close.width, 80.f);
-  EXPECT_EQ(close.xMax(), 640.f - 24.f);
-  EXPECT_TRUE(Near(PixelAt({close.x + 3, close.y + 3}), Color::FromBytes(235, 235, 235)));
+  EXPECT_EQ(close.xMax(), card.xMax() - 24.f);
+  EXPECT_EQ(close.yMax(), card.yMax() - 24.f);
+  EXPECT_TRUE(Near(PixelAt({close.x + 6, close.y + 6}), Color::FromBytes(235, 235, 235)));
 }
 
 }  // namespace
