@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/debug/debug.h"
 #include "game/debug/debug_controller.h"
 #include "game/debug/debug_screen.h"
 #include "game/scenes/game_systems.h"
@@ -19,12 +20,13 @@
 
 namespace {
 
-// Throws once, the way a broken component would mid-run.
+// Warns, then throws once, the way a broken component would mid-run.
 class BrokenGauge : public engine::Component {
  public:
   void Update() override {
     if (thrown_) return;
     thrown_ = true;
+    game::Debug::LogWarning("Gauge - pressure reading out of range");
     throw std::runtime_error("gauge needle snapped");
   }
 
@@ -50,15 +52,13 @@ TEST_F(DebugObjectTest, ADebugBuildWritesTheRunsWarningsAndExceptionsToDebugDat)
   rt.RunFrames(10);
   ASSERT_FALSE(status->Failed) << status->Message;
 
-  // The pool tables name templates the world does not build yet: real warnings of the run.
   std::vector<std::string> lines = Lines();
   auto has = [&](const std::string& text) {
     for (const std::string& l : lines)
       if (l == text) return true;
     return false;
   };
-  EXPECT_TRUE(has(Entry("LogWarning",
-                        "Pools - no template named \"WorldUIObject\"; an empty object stands in.")))
+  EXPECT_TRUE(has(Entry("LogWarning", "Gauge - pressure reading out of range")))
       << ::testing::PrintToString(lines);
   EXPECT_TRUE(has(Entry("LogException", "gauge needle snapped")));
   EXPECT_TRUE(has(Entry("LogException", "BrokenGauge.Update ()")));
