@@ -4,6 +4,7 @@
 // confirm, info. Each makes its screen object under the canvas (kit::ScreenObject), adds
 // its screen component, wires its buttons to the registry's operations and registers the
 // screen with `ui`.
+#include "engine/core/runtime.h"
 #include "game/ui/ui_animator.h"
 
 namespace engine {
@@ -36,5 +37,9 @@ void BuildUIOptions(const ScreenContext& context);
 void BuildUICredits(const ScreenContext& context);
 void BuildUIConfirm(const ScreenContext& context);
 void BuildUIInfo(const ScreenContext& context);
+// The mission list; also wires the main menu's unclaimed-mission badge (built before it).
+void BuildUIMission(const ScreenContext& context);
+// The coin image the mission list's claims fly (the UIMissionCoin pool's template).
+engine::Template MissionCoinTemplate();
 
 }  // namespace game

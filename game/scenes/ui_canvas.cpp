@@ -61,6 +61,7 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   BuildUICredits(context);
   BuildUIConfirm(context);
   BuildUIInfo(context);
+  BuildUIMission(context);
 
   canvasObject->AddComponent<FirstScreenHandOver>();
 }

@@ -1,0 +1,128 @@
+#include "game/ui/ui_mission.h"
+
+#include <algorithm>
+
+#include "engine/tween/tweens.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/frame/save_game_controller.h"
+#include "game/pool/pool_controller.h"
+#include "game/progression/mission_controller.h"
+#include "game/services/analytics_controller.h"
+
+namespace game {
+
+int UIMissionCoinView::SavedValue() const {
+  SaveGameController* save = SaveGameController::Instance();
+  return save ? save->SaveGameData().Coin : 0;
+}
+
+UIMission::UIMission(const Def& def)
+    : SingletonComponent(UIController::UIType::Mission),
+      _coinContainer(def.coinContainer),
+      _coinRect(def.coinRect),
+      _coinView(def.coinView),
+      _missionContainer(def.missionContainer),
+      _missionScrollRect(def.missionScrollRect),
+      _coinAnimationType(def.coinAnimationType),
+      _animationDuration(def.animationDuration) {}
+
+void UIMission::Awake() {
+  if (!Claim()) return;
+  _missionArray.clear();
+  if (engine::RectTransform* container = _missionContainer.Get())
+    for (engine::GameObject* child : container->gameObject()->Children())
+      if (Mission* row = child->GetComponent<Mission>()) _missionArray.push_back(row);
+  MissionController* missions = MissionController::Instance();
+  const int last = missions ? static_cast<int>(missions->LastMissionType())
+                            : static_cast<int>(_missionArray.size()) - 1;
+  for (std::size_t i = 0; i < _missionArray.size(); ++i)
+    if (static_cast<int>(i) > last) _missionArray[i]->gameObject()->SetActive(false);
+  ScrollToTop();
+}
+
+Mission* UIMission::Row(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= _missionArray.size()) return nullptr;
+  return _missionArray[static_cast<std::size_t>(index)];
+}
+
+void UIMission::OnDisplay() {
+  UpdateDisplay();
+  if (engine::RectTransform* coins = _coinContainer.Get()) coins->gameObject()->SetAsLastSibling();
+  CountCoins(0.f);
+  ScrollToFirstOpenRow();
+  AnalyticsController::CustomEvent("UIMission");
+}
+
+void UIMission::OnHide() {
+  if (engine::RectTransform* coins = _coinContainer.Get()) coins->gameObject()->SetAsFirstSibling();
+  ScrollToTop();
+  ReturnMissionCoins();
+}
+
+void UIMission::UpdateDisplay() {
+  SaveGameController* store = SaveGameController::Instance();
+  if (!store) return;
+  const SaveGameData& save = store->SaveGameData();
+  const int current = static_cast<int>(save.CurrentMissionType);
+  for (std::size_t i = 0; i < _missionArray.size() && i < SaveGameData::kMissionCount; ++i) {
+    Mission* row = _missionArray[i];
+    if (!row->gameObject()->ActiveInHierarchy()) continue;
+    row->UpdateDisplay(static_cast<int>(i) > current, save.MissionClaimedCounterArray[i] != 0);
+  }
+}
+
+void UIMission::CountCoins(float duration) {
+  if (UIMissionCoinView* view = _coinView.Get()) {
+    SaveGameController* save = SaveGameController::Instance();
+    view->SetValue(save ? save->SaveGameData().Coin : 0, duration);
+  }
+}
+
+void UIMission::ReturnMissionCoins() {
+  PoolController* pools = PoolController::Instance();
+  const PoolData* pool = pools ? pools->Pool(PoolType::UIMissionCoin) : nullptr;
+  if (!pool) return;
+  for (engine::GameObject* coin : pool->PooledObjectList)
+    if (coin->Parent() != pool->Container) engine::Tweens::Kill(coin);
+  pools->ReturnAllPooledObjects(PoolType::UIMissionCoin);
+}
+
+void UIMission::ScrollToTop() {
+  if (engine::ScrollRect* scroll = _missionScrollRect.Get()) {
+    scroll->StopMovement();
+    // Vertical only: the list never scrolls sideways, and its width may not be laid out yet.
+    scroll->SetVerticalNormalizedPosition(1.f);
+  }
+}
+
+void UIMission::ScrollToFirstOpenRow() {
+  engine::ScrollRect* scroll = _missionScrollRect.Get();
+  engine::RectTransform* content = _missionContainer.Get();
+  MissionController* missions = MissionController::Instance();
+  if (!scroll || !content || !missions || _missionArray.empty()) return;
+  int open = static_cast<int>(missions->CurrentMissionType());
+  for (int i = 0; i < open; ++i)
+    if (missions->IsMissionClaimable(static_cast<MissionType>(i))) {
+      open = i;
+      break;
+    }
+  Mission* row = Row(open);
+  engine::RectTransform* viewport = scroll->Viewport();
+  if (!row || !viewport) return;
+  // The rows are laid out now, not at the next UI pass, so their places can be read.
+  engine::LayoutRebuilder::Rebuild(content->gameObject());
+  auto* rowRect = row->GetComponent<engine::RectTransform>();
+  const engine::Rect list = content->WorldRect();
+  const engine::Rect view = viewport->WorldRect();
+  if (!rowRect || list.height <= view.height) return ScrollToTop();
+  // The row's top below the list's top, with a third of a row of room above it.
+  const engine::Rect at = rowRect->WorldRect();
+  const float fromTop = list.yMax() - at.yMax() - at.height / 3.f;
+  const float scrollable = list.height - view.height;
+  scroll->StopMovement();
+  scroll->SetVerticalNormalizedPosition(1.f - std::clamp(fromTop / scrollable, 0.f, 1.f));
+}
+
+}  // namespace game
