@@ -90,11 +90,13 @@ void UIMission::ReturnMissionCoins() {
 }
 
 void UIMission::ScrollToTop() {
-  if (engine::ScrollRect* scroll = _missionScrollRect.Get()) {
-    scroll->StopMovement();
-    // Vertical only: the list never scrolls sideways, and its width may not be laid out yet.
-    scroll->SetVerticalNormalizedPosition(1.f);
-  }
+  engine::ScrollRect* scroll = _missionScrollRect.Get();
+  engine::RectTransform* content = _missionContainer.Get();
+  if (!scroll || !content) return;
+  // The list hangs from the viewport's top: at 0 its first row is in view. Set directly, as
+  // the screen may be scaled to nothing by its show or hide animation.
+  scroll->StopMovement();
+  content->SetAnchoredPosition({content->AnchoredPosition().x, 0.f});
 }
 
 void UIMission::ScrollToFirstOpenRow() {
@@ -114,15 +116,17 @@ void UIMission::ScrollToFirstOpenRow() {
   // The rows are laid out now, not at the next UI pass, so their places can be read.
   engine::LayoutRebuilder::Rebuild(content->gameObject());
   auto* rowRect = row->GetComponent<engine::RectTransform>();
-  const engine::Rect list = content->WorldRect();
-  const engine::Rect view = viewport->WorldRect();
-  if (!rowRect || list.height <= view.height) return ScrollToTop();
-  // The row's top below the list's top, with a third of a row of room above it.
-  const engine::Rect at = rowRect->WorldRect();
-  const float fromTop = list.yMax() - at.yMax() - at.height / 3.f;
-  const float scrollable = list.height - view.height;
+  // In the list's own units: the screen may still be scaled down by its show animation.
+  const float listHeight = content->rect().height;
+  const float viewHeight = viewport->rect().height;
+  if (!rowRect || listHeight <= viewHeight) return ScrollToTop();
+  // The row's top below the list's top (rows hang from it), with a third of a row above it.
+  const float rowHeight = rowRect->rect().height;
+  const float fromTop = -rowRect->AnchoredPosition().y - rowHeight * 0.5f - rowHeight / 3.f;
+  const float scrollable = listHeight - viewHeight;
   scroll->StopMovement();
-  scroll->SetVerticalNormalizedPosition(1.f - std::clamp(fromTop / scrollable, 0.f, 1.f));
+  content->SetAnchoredPosition(
+      {content->AnchoredPosition().x, std::clamp(fromTop, 0.f, scrollable)});
 }
 
 }  // namespace game
