@@ -55,6 +55,11 @@ class UIMission : public SingletonComponent<UIMission, UIScreen> {
 
   engine::RectTransform* CoinRect() const { return _coinRect.Get(); }
   Mission::CoinAnimationType CoinAnimationType() const { return _coinAnimationType; }
+  // The claim animation of every row; rows take it on their first frame.
+  void SetCoinAnimation(Mission::CoinAnimationType type, float duration) {
+    _coinAnimationType = type;
+    _animationDuration = duration;
+  }
   float AnimationDuration() const { return _animationDuration; }
   engine::ScrollRect* MissionScrollRect() const { return _missionScrollRect.Get(); }
   const std::vector<Mission*>& Rows() const { return _missionArray; }

@@ -37,7 +37,7 @@ struct SavedMissions {
 };
 
 class MissionFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr double kFrame = 1.0 / 240.0;
 
   MissionFixture() : runtime({.headless = true, .fixedFrameSeconds = kFrame}) {
