@@ -13,8 +13,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/pool/pool_controller.h"
+#include "game/progression/mission_controller.h"
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_mission.h"
 #include "game/ui/ui_screen.h"
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
@@ -176,6 +178,7 @@ bool AutoplayBot::WorkTheScreens() {
     InputSys()->InjectKey(engine::KeyCode::Space, false);
     swingHeld_ = false;
   }
+  if (WorkTheMissions(active)) return true;
   const std::string_view name = ButtonName(active, gameOvers_);
   if (name.empty() && active != UIType::Display && active != UIType::Game) {
     // Anything else a player would back out of.
@@ -197,6 +200,29 @@ bool AutoplayBot::WorkTheScreens() {
   // long wait first: a continue's video may take a while.
   const int patience = missing ? (active == UIType::Display ? 10 : 1) : 60 * 30;
   if (waitedFrames_ >= patience) StartRun();
+  return true;
+}
+
+bool AutoplayBot::WorkTheMissions(UIType active) {
+  MissionController* missions = MissionController::Instance();
+  if (active == UIType::MainMenu) {
+    if (missionListVisited_ || !missions || !missions->IsMissionUnclaimed()) return false;
+    if (TapButton("Missions Button")) missionListVisited_ = true;
+    return true;
+  }
+  UIMission* list = UIMission::Instance();
+  if (active != UIType::Mission || !list) return false;
+  missionListVisited_ = true;
+  UIController* ui = UIController::Instance();
+  if (!ui->UIHideEnabled()) return true;  // a claim's coins are flying
+  for (Mission* row : list->Rows())
+    if (row->gameObject()->ActiveInHierarchy() && row->InVisibleBand() && missions &&
+        missions->IsMissionClaimable(static_cast<MissionType>(row->Index())))
+      if (TapButton(row->gameObject()->Name())) return true;
+  // Nothing (more) in view to claim, or the list is still coming in: back to the menu.
+  if (UIAnimator* animator = list->Animator(); animator && animator->Animating()) return true;
+  InputSys()->InjectKey(engine::kBackKey, true);
+  releasePending_ = true;
   return true;
 }
 

@@ -4,7 +4,9 @@
 // screen on top), a game controller's left stick for joystick 0 and the space bar for the
 // swing. It fetches the nearest coal, carries it to the bucket and swings at enemies near the
 // stoker or the train. On the menus it taps Play, on a continue offer Yes, on game over Play
-// Again (and Home every third time); anything else it backs out of with the back key. Where
+// Again (and Home every third time); anything else it backs out of with the back key. When a
+// mission reward waits, the menu's missions button comes first: it claims the rewards it can
+// see on the list, then backs out to the menu and plays. Where
 // the screen on top has no such button it starts the run itself (UIController::StartRun).
 #include <string_view>
 
@@ -42,6 +44,9 @@ class AutoplayBot : public engine::Component {
   static std::string_view ButtonName(UIController::UIType active, int gameOvers);
   // The screens' part: true while a screen other than the run has the bot's attention.
   bool WorkTheScreens();
+  // The mission list's part, from the menu's missions button to the back key: true while it
+  // has the bot's attention.
+  bool WorkTheMissions(UIController::UIType active);
 
   int runsStarted_ = 0;
   int taps_ = 0;
@@ -51,6 +56,7 @@ class AutoplayBot : public engine::Component {
   bool releasePending_ = false;
   engine::Vec2 tapAt_{};
   bool gameOverCounted_ = false;
+  bool missionListVisited_ = false;  // on this visit to the menu
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
 };

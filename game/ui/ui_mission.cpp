@@ -42,6 +42,14 @@ void UIMission::Awake() {
   ScrollToTop();
 }
 
+engine::RectTransform* UIMission::CoinRect() const {
+  return _coinRect.Get();
+}
+
+engine::ScrollRect* UIMission::MissionScrollRect() const {
+  return _missionScrollRect.Get();
+}
+
 Mission* UIMission::Row(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= _missionArray.size()) return nullptr;
   return _missionArray[static_cast<std::size_t>(index)];

@@ -53,7 +53,7 @@ class UIMission : public SingletonComponent<UIMission, UIScreen> {
   // A claim's coins are in the save: the readout counts to the balance over `duration`.
   void CountCoins(float duration);
 
-  engine::RectTransform* CoinRect() const { return _coinRect.Get(); }
+  engine::RectTransform* CoinRect() const;
   Mission::CoinAnimationType CoinAnimationType() const { return _coinAnimationType; }
   // The claim animation of every row; rows take it on their first frame.
   void SetCoinAnimation(Mission::CoinAnimationType type, float duration) {
@@ -61,7 +61,7 @@ class UIMission : public SingletonComponent<UIMission, UIScreen> {
     _animationDuration = duration;
   }
   float AnimationDuration() const { return _animationDuration; }
-  engine::ScrollRect* MissionScrollRect() const { return _missionScrollRect.Get(); }
+  engine::ScrollRect* MissionScrollRect() const;
   const std::vector<Mission*>& Rows() const { return _missionArray; }
   // The row of a mission; null when it has none.
   Mission* Row(int index) const;
