@@ -18,10 +18,12 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/pool/pool_controller.h"
+#include "game/progression/mission_controller.h"
 #include "game/progression/shop_controller.h"
 #include "game/ui/snap_scroll.h"
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_mission.h"
 #include "game/ui/ui_screen.h"
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
@@ -204,6 +206,7 @@ bool AutoplayBot::WorkTheScreens() {
     AnswerTheAgeGate();
     return true;
   }
+  if (WorkTheMissions(active)) return true;
   if (active == UIType::MainMenu && WantsToShop()) {
     if (TapButton("Shop Button")) {
       shopVisited_ = true;
@@ -361,6 +364,29 @@ bool AutoplayBot::TapRect(engine::GameObject* target) {
   tapAt_ = at;
   releasePending_ = true;
   ++taps_;
+  return true;
+}
+
+bool AutoplayBot::WorkTheMissions(UIType active) {
+  MissionController* missions = MissionController::Instance();
+  if (active == UIType::MainMenu) {
+    if (missionListVisited_ || !missions || !missions->IsMissionUnclaimed()) return false;
+    if (TapButton("Missions Button")) missionListVisited_ = true;
+    return true;
+  }
+  UIMission* list = UIMission::Instance();
+  if (active != UIType::Mission || !list) return false;
+  missionListVisited_ = true;
+  UIController* ui = UIController::Instance();
+  if (!ui->UIHideEnabled()) return true;  // a claim's coins are flying
+  for (Mission* row : list->Rows())
+    if (row->gameObject()->ActiveInHierarchy() && row->InVisibleBand() && missions &&
+        missions->IsMissionClaimable(static_cast<MissionType>(row->Index())))
+      if (TapButton(row->gameObject()->Name())) return true;
+  // Nothing (more) in view to claim, or the list is still coming in: back to the menu.
+  if (UIAnimator* animator = list->Animator(); animator && animator->Animating()) return true;
+  InputSys()->InjectKey(engine::kBackKey, true);
+  releasePending_ = true;
   return true;
 }
 

@@ -4,7 +4,9 @@
 // screen on top), a game controller's left stick for joystick 0 and the space bar for the
 // swing. It fetches the nearest coal, carries it to the bucket and swings at enemies near the
 // stoker or the train. On the menus it taps Play, on a continue offer Yes, on game over Play
-// Again (and Home every third time); anything else it backs out of with the back key. Where
+// Again (and Home every third time); anything else it backs out of with the back key. When a
+// mission reward waits, the menu's missions button comes first: it claims the rewards it can
+// see on the list, then backs out to the menu and plays. Where
 // the screen on top has no such button it starts the run itself (UIController::StartRun).
 // Now and then, when the coins cover an item, it goes from the main menu into the shop,
 // pages to the cheapest such item, buys it, puts it on and backs out.
@@ -53,6 +55,9 @@ class AutoplayBot : public engine::Component {
   void AnswerTheAgeGate();
   // Taps the centre of a rect when a tap there would land on it; false while it would not.
   bool TapRect(engine::GameObject* target);
+  // The mission list's part, from the menu's missions button to the back key: true while it
+  // has the bot's attention.
+  bool WorkTheMissions(UIController::UIType active);
 
   int runsStarted_ = 0;
   int taps_ = 0;
@@ -69,6 +74,7 @@ class AutoplayBot : public engine::Component {
   bool shopDone_ = false;     // bought and put on, or nothing to buy
   int shopTarget_ = -1;       // the item being bought and put on
   int shopWait_ = 0;
+  bool missionListVisited_ = false;  // on this visit to the menu
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
 };

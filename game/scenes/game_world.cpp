@@ -21,7 +21,9 @@
 #include "game/frame/asset_controller.h"
 #include "game/input/joystick_controller.h"
 #include "game/pool/world_ui_templates.h"
+#include "game/progression/mission_controller.h"
 #include "game/scenes/screen_kit.h"
+#include "game/scenes/screens.h"
 #include "game/services/analytics_controller.h"
 #include "game/steering/steering.h"
 #include "game/ui/ui_controller.h"
@@ -145,6 +147,7 @@ GameObject* BuildBarrier(GameObject* parent, BarrierType type) {
 
 std::map<std::string, engine::Template, std::less<>> WorldTemplates() {
   std::map<std::string, engine::Template, std::less<>> t;
+  t["UIMissionCoin"] = MissionCoinTemplate();
   t["Coal"] = [](GameObject* p) { return BuildCoal(p); };
   t["Gear"] = [](GameObject* p) { return BuildGear(p); };
   t["SmallBarrier"] = [](GameObject* p) { return BuildBarrier(p, BarrierType::Small); };
@@ -198,6 +201,7 @@ void BuildGameWorld(engine::Scene&) {
   engine::CreateObject("Audio Controller")->AddComponent<AudioController>();
   auto* joysticks = engine::CreateObject("Joystick Controller")->AddComponent<JoystickController>();
   engine::CreateObject("Analytics Controller")->AddComponent<AnalyticsController>();
+  engine::CreateObject("Mission Controller")->AddComponent<MissionController>();
 
   BuildUICanvas(actors.train, joysticks);
 }

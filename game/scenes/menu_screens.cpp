@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "game/anim/scale_animators.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
 #include "game/ui/ui_confirm.h"
@@ -170,6 +171,7 @@ void BuildUIMainMenu(const ScreenContext& context) {
   GameObject* badge = missions->gameObject()->CreateChild("Unclaimed Mission Badge");
   Rect(badge, {1.f, 1.f}, {0.5f, 0.5f}, {-14.f, -14.f}, {48.f, 48.f});
   Img(badge, "ui/badge")->SetRaycastTarget(false);
+  badge->AddComponent<UIRectScaleAnimator>()->SetAnimationScale({1.2f, 1.2f});
   badge->SetActive(false);
 
   // The cross-promotion button's place at the right edge, parked out of view until it is built.

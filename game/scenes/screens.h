@@ -1,9 +1,10 @@
 #pragma once
 // The builders of the game's screens, one per screen, called once by the UI canvas's
 // builder in this order: HUD, pause, continue, game over, main menu, options, credits,
-// confirm, info, rate prompt, age gate. Each makes its screen object under the canvas
-// (kit::ScreenObject), adds its screen component, wires its buttons to the registry's operations
-// and registers the screen with `ui`.
+// confirm, info, shop, mission list, rate prompt, age gate. Each makes its screen object under
+// the canvas (kit::ScreenObject), adds its screen component, wires its buttons to the
+// registry's operations and registers the screen with `ui`.
+#include "engine/core/runtime.h"
 #include "game/ui/ui_animator.h"
 
 namespace engine {
@@ -43,5 +44,9 @@ void BuildUIShop(const ScreenContext& context);
 void BuildUIRateGame(const ScreenContext& context);
 // The age gate, built last so that it covers every other screen while it is up.
 void BuildUIPrivacy(const ScreenContext& context);
+// The mission list; also wires the main menu's unclaimed-mission badge (built before it).
+void BuildUIMission(const ScreenContext& context);
+// The coin image the mission list's claims fly (the UIMissionCoin pool's template).
+engine::Template MissionCoinTemplate();
 
 }  // namespace game

@@ -54,6 +54,7 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   BuildUIShop(context);  // below the dialogs it opens
   BuildUIConfirm(context);
   BuildUIInfo(context);
+  BuildUIMission(context);
   BuildUIRateGame(context);
   // The gate hands over to the first screen (at once when the age range is already known).
   BuildUIPrivacy(context);

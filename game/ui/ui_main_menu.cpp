@@ -1,5 +1,7 @@
 #include "game/ui/ui_main_menu.h"
 
+#include "engine/ui/rect_transform.h"  // the animators' header needs it complete
+#include "game/anim/scale_animators.h"
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
 #include "game/services/analytics_controller.h"
@@ -44,7 +46,13 @@ void UIMainMenu::OnDisplay() {
 void UIMainMenu::IsMissionUnclaimed() {
   engine::GameObject* badge = _unclaimedMissionNotificationContainerObject.Get();
   if (!badge) return;
-  badge->SetActive(_missionEnabled && _missionUnclaimed && _missionUnclaimed());
+  const bool waiting = _missionEnabled && _missionUnclaimed && _missionUnclaimed();
+  auto* pulse = badge->GetComponent<UIRectScaleAnimator>();
+  // On before the pulse starts (an inactive object runs nothing), still on while it stops.
+  if (waiting) badge->SetActive(true);
+  if (pulse && waiting) pulse->StartAnimation();
+  if (pulse && !waiting) pulse->StopAnimation();
+  if (!waiting) badge->SetActive(false);
 }
 
 }  // namespace game

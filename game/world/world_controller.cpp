@@ -12,6 +12,7 @@
 #include "game/debug/debug.h"
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
+#include "game/progression/mission_controller.h"
 #include "game/services/analytics_controller.h"
 #include "game/util/random_extension.h"
 #include "game/world/barrier.h"
@@ -240,6 +241,8 @@ void WorldController::ClearWorld() {
 void WorldController::RunReset() {
   if (const auto& allow = WorldScreens::Get().allowPause) allow(false);
   GameController::ClearScore();
+  if (MissionController* missions = MissionController::Instance())
+    missions->ResetCurrentMissionCheckOnGameplay();
   ClearWorld();
   _barrierSpawnTimer = def_.CurrentBarrierSpawnRate;
   _coalSpawnTimer = def_.CoalSpawnRate;
