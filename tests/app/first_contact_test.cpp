@@ -142,7 +142,8 @@ TEST_F(StokerProcess, AnUnusableDataFolderStopsTheRun) {
 // A player's terminal stays quiet; developers' builds and --verbose print the game's
 // warnings; a start that cannot read its settings always says why.
 TEST_F(StokerProcess, TheConsoleShowsWarningsOnlyToDevelopers) {
-  const std::string warning = "[warning] Pools - no template named";
+  // A save edited by hand: the save store's warning is one of the game's own.
+  const std::string warning = "[warning] SaveGameController: GameData.dat failed its digest check";
   struct Case {
     std::vector<std::string> args;
     bool warned;
@@ -156,6 +157,9 @@ TEST_F(StokerProcess, TheConsoleShowsWarningsOnlyToDevelopers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
+    fs::create_directories(root_ / "data");
+    std::ofstream(root_ / "data" / "GameData.dat")
+        << R"({"Coin": 5, "HashOfContents": "not the digest"})";
     std::vector<std::string> args = {"--headless", "--frames", "90", "--data-dir",
                                      (root_ / "data").string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -166,7 +170,8 @@ TEST_F(StokerProcess, TheConsoleShowsWarningsOnlyToDevelopers) {
     else
       EXPECT_EQ(o.err, "");
     // Whoever reads the terminal, the file log has them.
-    EXPECT_NE(ReadAll(root_ / "data" / "Debug.dat").find("LogWarning: Pools"), std::string::npos);
+    EXPECT_NE(ReadAll(root_ / "data" / "Debug.dat").find("LogWarning: SaveGameController"),
+              std::string::npos);
   }
 
   std::ofstream(root_ / "broken.json") << "[1, 2]";
