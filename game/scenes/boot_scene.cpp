@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/services/custom_ad_controller.h"
 
 namespace game {
 namespace {
@@ -33,6 +34,9 @@ void BuildBootScene(engine::Scene& /*scene*/, std::shared_ptr<StartupStatus> sta
   logo->SetSprite(kStudioLogoSprite);
   logo->SetPreserveAspect(true);
   logo->SetRaycastTarget(false);
+
+  // The game's own banner feed probes its server while the logo shows.
+  CustomAdController::Create();
 
   engine::GameObject* controllerObject = engine::CreateObject("Load Scene Controller");
   controllerObject->AddComponent<LoadSceneController>(logo, std::move(mainScene),
