@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "game/anim/scale_animators.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
 #include "game/services/cross_promotion.h"
@@ -148,6 +149,9 @@ GameObject* CrossPromotionPlacement(GameObject* content, std::string_view name, 
     if (UIMarketingController* m = UIMarketingController::Instance()) m->CrossPromotionClicked();
   });
   o->AddComponent<CrossPromotion>(iconImage);
+  auto* punch = o->AddComponent<UIRectPunchScaleAnimator>();
+  punch->SetAnimationPunchScale({0.12f, 0.12f, 0.12f});
+  punch->SetAnimateOnStart(false);
   o->SetActive(false);
   return o;
 }

@@ -236,8 +236,10 @@ engine::Routine CustomAdController::RequestFeed() {
   engine::HttpClient* http = engine::HttpSystem::CurrentClient();
   if (!http) co_return;
   _feedRequest = http->Get(_feedURL);
-  co_await engine::WaitUntil{[request = _feedRequest] { return request->IsDone(); }};
-  std::shared_ptr<engine::HttpRequest> request = std::move(_feedRequest);
+  std::shared_ptr<engine::HttpRequest> request = _feedRequest;
+  // A plain frame wait: GCC 12 destroys a lambda inside a co_await temporary twice.
+  while (!request->IsDone()) co_await engine::NextFrame{};
+  _feedRequest.reset();
   _feedRequestDone = true;
   // The body is not used: the web view fetches the banner page itself.
   if (!CustomBannerAllowed() || request->IsNetworkError() || request->IsHttpError() ||

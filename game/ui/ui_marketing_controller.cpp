@@ -9,6 +9,7 @@
 #include "engine/platform/network.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
+#include "game/anim/scale_animators.h"
 #include "game/audio/audio_controller.h"
 #include "game/debug/debug.h"
 #include "game/frame/game_controller.h"
@@ -80,6 +81,7 @@ void UIMarketingController::Awake() {
     chosen->SetActive(true);
     _crossPromotionRect = chosen->GetComponent<engine::RectTransform>();
     _crossPromotionIconImage = chosen->GetComponent<CrossPromotion>();
+    _punchScaleAnimator = chosen->GetComponent<UIRectPunchScaleAnimator>();
     PlaceHidden();
   }
 
@@ -171,8 +173,10 @@ engine::Routine UIMarketingController::RequestCrossPromotionGameData() {
     co_return;
   }
   _listRequest = http->Get(url);
-  co_await engine::WaitUntil{[request = _listRequest] { return request->IsDone(); }};
-  std::shared_ptr<engine::HttpRequest> request = std::move(_listRequest);
+  std::shared_ptr<engine::HttpRequest> request = _listRequest;
+  // A plain frame wait: GCC 12 destroys a lambda inside a co_await temporary twice.
+  while (!request->IsDone()) co_await engine::NextFrame{};
+  _listRequest.reset();
   if (request->IsNetworkError() || request->IsHttpError()) {
     Debug::Log(std::string(kLogPrefix) + "no cross-promotion list: " +
                (request->IsHttpError() ? "HTTP " + std::to_string(request->ResponseCode())
@@ -211,8 +215,10 @@ engine::Routine UIMarketingController::GetPNG() {
   if (!http || !_selectedCrossPromotionGameData) co_return;
   if (_iconRequest) _iconRequest->Cancel();
   _iconRequest = http->GetImage(_selectedCrossPromotionGameData->ImageURL);
-  co_await engine::WaitUntil{[request = _iconRequest] { return request->IsDone(); }};
-  std::shared_ptr<engine::HttpRequest> request = std::move(_iconRequest);
+  std::shared_ptr<engine::HttpRequest> request = _iconRequest;
+  // A plain frame wait: GCC 12 destroys a lambda inside a co_await temporary twice.
+  while (!request->IsDone()) co_await engine::NextFrame{};
+  _iconRequest.reset();
   if (!request->Succeeded()) {
     Debug::Log(std::string(kLogPrefix) + "the icon of game " +
                std::to_string(_selectedCrossPromotionGameData->Pid) + " did not load: " +
@@ -229,6 +235,7 @@ engine::Routine UIMarketingController::GetPNG() {
 void UIMarketingController::HideCrossPromotion() {
   _crossPromotionAnimationSequence.Kill();
   PlaceHidden();
+  if (UIRectPunchScaleAnimator* punch = _punchScaleAnimator.Get()) punch->StopAnimation();
 
   if (!_availablePidList.empty() && _updateCrossPromotionGame) {
     _crossPromotionGameLoaded = false;
@@ -272,6 +279,7 @@ void UIMarketingController::DisplayCrossPromotion() {
           ShownCoordinate(type), kSlideSeconds)
           .SetEase(engine::Ease::OutBack)
           .SetTarget(rect);
+  if (UIRectPunchScaleAnimator* punch = _punchScaleAnimator.Get()) punch->StartAnimation();
   _crossPromotionDisplayed = true;
   AnalyticsController::CustomEvent("UIMarketingCrossPromotionSaw");
 }

@@ -40,6 +40,7 @@ class RectTransform;
 namespace game {
 
 class CrossPromotion;
+class UIRectPunchScaleAnimator;
 
 class UIMarketingController : public SingletonComponent<UIMarketingController> {
  public:
@@ -133,6 +134,7 @@ class UIMarketingController : public SingletonComponent<UIMarketingController> {
   engine::Ref<engine::GameObject> _crossPromotionObject;
   engine::Ref<engine::RectTransform> _crossPromotionRect;
   engine::Ref<CrossPromotion> _crossPromotionIconImage;
+  engine::Ref<UIRectPunchScaleAnimator> _punchScaleAnimator;
   engine::Tween _crossPromotionAnimationSequence;
   std::optional<game::CrossPromotionData> _crossPromotionData;
   std::map<std::int32_t, CrossPromotionGameData> _crossPromotionGameDataDictionary;
