@@ -248,6 +248,35 @@ TEST_F(CrossPromotionTest, SomeGamesAndPlayersNeverSeeTheButton) {
   }
 }
 
+TEST_F(CrossPromotionTest, TheIconMayAlsoBeAGifOrAWebP) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int width;
+  };
+  const Case cases[] = {
+      {"a GIF (the classic one-pixel one)",
+       std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                   "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                   35),
+       1},
+      {"a lossless WebP of 4 x 4",
+       std::string("RIFF\x1e\x00\x00\x00WEBPVP8L\x11\x00\x00\x00\x2f\x03\xc0\x00\x00"
+                   "\x07\x50\xd1\x66\xb7\xa7\xff\x81\x88\xe8\x7f\x00\x00",
+                   38),
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteServerFile("icons/a.png", c.file);  // the name does not matter, the bytes do
+    ServeGames(R"({"Pid": 7, "ImageURL": "{server}/icons/a.png"})");
+    Open();
+    ASSERT_TRUE(WaitForTheButton());
+    EXPECT_EQ(marketing->CrossPromotionButton()->IconWidth(), c.width);
+    Close();
+  }
+}
+
 TEST_F(CrossPromotionTest, BadAnswersAndIconsLeaveTheButtonHiddenAndTheMenuWorking) {
   struct Case {
     const char* name;
