@@ -6,12 +6,12 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "engine/backend/backend.h"
+#include "engine/core/asset_path.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
@@ -34,10 +34,9 @@
 
 namespace {
 
+// The source tree's sample, beside the game's assets.
 std::filesystem::path SampleFolder() {
-  const char* assets = std::getenv("STOKER_TEST_ASSETS");
-  return std::filesystem::path(assets ? assets : "assets") / ".." / "tools" / "feedserver" /
-         "sample";
+  return (engine::AssetRoot() / "..").lexically_normal() / "tools" / "feedserver" / "sample";
 }
 
 TEST(FeedGameRun, TheMainMenuShowsTheOtherGameAndTheServerReadsTheRecord) {
