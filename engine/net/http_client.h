@@ -46,7 +46,7 @@ enum class HttpOutcome {
                  // redirect that is not followed (too many, to another scheme, https to http)
   TooLarge,      // the body passed the size cap and the transfer was aborted
   HttpError,     // a final status of 300 or above: an error, or a redirect without a Location
-  BadImage,      // a picture request whose body is not a PNG or JPEG within the limits
+  BadImage,      // a picture request whose body is not a PNG, JPEG, GIF or WebP within the limits
   Cancelled,     // Cancel(), nobody holds the request any more, or the client closed
 };
 

@@ -25,6 +25,48 @@ bool IsPng(std::string_view d) {
 bool IsJpeg(std::string_view d) {
   return d.size() >= 3 && d.starts_with("\xff\xd8\xff");
 }
+bool IsGif(std::string_view d) {
+  return d.starts_with("GIF87a") || d.starts_with("GIF89a");
+}
+bool IsWebp(std::string_view d) {
+  return d.size() >= 16 && d.starts_with("RIFF") && d.substr(8, 4) == "WEBP";
+}
+
+unsigned ReadLE16(const unsigned char* p) {
+  return p[0] | (unsigned(p[1]) << 8);
+}
+unsigned long ReadLE24(const unsigned char* p) {
+  return p[0] | (static_cast<unsigned long>(p[1]) << 8) | (static_cast<unsigned long>(p[2]) << 16);
+}
+
+bool PeekGif(const unsigned char* p, std::size_t n, int& w, int& h) {
+  // The logical screen after the signature; frames are checked again once decoded.
+  if (n < 10) return false;
+  w = static_cast<int>(ReadLE16(p + 6));
+  h = static_cast<int>(ReadLE16(p + 8));
+  return true;
+}
+
+bool PeekWebp(const unsigned char* p, std::size_t n, int& w, int& h) {
+  std::string_view chunk(reinterpret_cast<const char*>(p + 12), 4);
+  if (chunk == "VP8X" && n >= 30) {  // extended: the canvas size, less one
+    w = static_cast<int>(ReadLE24(p + 24) + 1);
+    h = static_cast<int>(ReadLE24(p + 27) + 1);
+    return true;
+  }
+  if (chunk == "VP8L" && n >= 25 && p[20] == 0x2f) {  // lossless: 14 bits each, less one
+    unsigned long bits = ReadLE24(p + 21) | (static_cast<unsigned long>(p[24]) << 24);
+    w = static_cast<int>((bits & 0x3fff) + 1);
+    h = static_cast<int>(((bits >> 14) & 0x3fff) + 1);
+    return true;
+  }
+  if (chunk == "VP8 " && n >= 30 && p[23] == 0x9d && p[24] == 0x01 && p[25] == 0x2a) {  // lossy
+    w = static_cast<int>(ReadLE16(p + 26) & 0x3fff);
+    h = static_cast<int>(ReadLE16(p + 28) & 0x3fff);
+    return true;
+  }
+  return false;
+}
 
 bool PeekPng(const unsigned char* p, std::size_t n, int& w, int& h) {
   // Signature, then the IHDR chunk: length, "IHDR", width, height.
@@ -80,12 +122,14 @@ bool PeekImageSize(std::string_view data, int& width, int& height) {
   auto* p = reinterpret_cast<const unsigned char*>(data.data());
   if (IsPng(data)) return PeekPng(p, data.size(), width, height);
   if (IsJpeg(data)) return PeekJpeg(p, data.size(), width, height);
+  if (IsGif(data)) return PeekGif(p, data.size(), width, height);
+  if (IsWebp(data)) return PeekWebp(p, data.size(), width, height);
   return false;
 }
 
 void PrepareImageDecoding() {
   static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP); });
 }
 
 void EndImageDecodingOnThisThread() {
@@ -95,9 +139,13 @@ void EndImageDecodingOnThisThread() {
 bool DecodeImage(std::string_view data, int maxWidth, int maxHeight, RgbaImage& out,
                  std::string& error) {
   out = {};
-  const char* type = IsPng(data) ? "PNG" : IsJpeg(data) ? "JPG" : nullptr;
+  const char* type = IsPng(data)    ? "PNG"
+                     : IsJpeg(data) ? "JPG"
+                     : IsGif(data)  ? "GIF"
+                     : IsWebp(data) ? "WEBP"
+                                    : nullptr;
   if (!type) {
-    error = "the response is not a PNG or JPEG image";
+    error = "the response is not a PNG, JPEG, GIF or WebP image";
     return false;
   }
   int w = 0, h = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// PNG and JPEG files into plain RGBA pixels, for pictures that arrive at run time (web
-// banners, promotion icons). The header is read before anything is inflated, so a small
-// file that claims a huge picture costs nothing. Decoding may run on any thread once
+// PNG, JPEG, GIF (its first frame) and WebP files into plain RGBA pixels, for pictures that arrive
+// at run time (web banners, promotion icons). The header is read before anything is inflated, so a
+// small file that claims a huge picture costs nothing. Decoding may run on any thread once
 // PrepareImageDecoding() has run on the main thread; nothing here touches a renderer.
 #include <cstdint>
 #include <string>
@@ -23,7 +23,8 @@ struct RgbaImage {
 // The file starts like a PNG or a JPEG (says nothing about the rest of it).
 bool LooksLikePngOrJpeg(std::string_view data);
 
-// Reads width and height from a PNG or JPEG header without decoding; false for anything else.
+// Reads width and height from a PNG, JPEG, GIF or WebP header without decoding; false for
+// anything else.
 bool PeekImageSize(std::string_view data, int& width, int& height);
 
 // Loads the decoders up front, so that later decodes on other threads only read shared state.
@@ -34,8 +35,8 @@ void PrepareImageDecoding();
 // other than the main one calls it before it ends.
 void EndImageDecodingOnThisThread();
 
-// Decodes a PNG or JPEG of at most maxWidth x maxHeight pixels into `out`. Any other file,
-// a damaged one or a bigger picture gives false, `out` empty and the reason in `error`.
+// Decodes a PNG, JPEG, GIF or WebP of at most maxWidth x maxHeight pixels into `out`. Any other
+// file, a damaged one or a bigger picture gives false, `out` empty and the reason in `error`.
 bool DecodeImage(std::string_view data, int maxWidth, int maxHeight, RgbaImage& out,
                  std::string& error);
 

@@ -227,12 +227,14 @@ void DeriveStoreAddresses(DeploymentSettings& s, std::string_view productName) {
       s.IOSURL = host + "/ca/app/" + name + "/id" + std::to_string(s.AppleID) + "?mt=8";
     }
   }
-  if (!s.IOSURL.empty() && s.IOSURL.find("mt=8") == std::string::npos) {
-    if (s.IOSURL.find('&') != std::string::npos)
-      s.IOSURL = ReplaceAll(s.IOSURL, "&utm_campaign", "?mt=8&utm_campaign");
-    else
-      s.IOSURL += "?mt=8";
-  }
+  s.IOSURL = WithIOSStoreMarker(std::move(s.IOSURL));
+}
+
+std::string WithIOSStoreMarker(std::string url) {
+  if (url.empty() || url.find("mt=8") != std::string::npos) return url;
+  if (url.find('&') != std::string::npos)
+    return ReplaceAll(url, "&utm_campaign", "?mt=8&utm_campaign");
+  return url + "?mt=8";
 }
 
 bool CheckStoreAddresses(const DeploymentSettings& s) {

@@ -95,6 +95,9 @@ struct DeploymentSettings {
 // A given iOS address that lacks "mt=8" gets it: before every "&utm_campaign" when it holds
 // an "&", else appended. Without a host the address stays empty.
 void DeriveStoreAddresses(DeploymentSettings& settings, std::string_view productName);
+// The iOS store's marker: an address without "mt=8" gets "?mt=8" before every
+// "&utm_campaign" when it holds an "&", else at its end; an empty address stays empty.
+std::string WithIOSStoreMarker(std::string url);
 // Logs the "Build Error - ..." line for each empty store address. True when both are set.
 bool CheckStoreAddresses(const DeploymentSettings& settings);
 

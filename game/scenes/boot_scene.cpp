@@ -9,6 +9,8 @@
 #include "game/services/ad_controller.h"
 #include "game/services/analytics_controller.h"
 #include "game/services/attribution_controller.h"
+#include "game/services/custom_ad_controller.h"
+#include "game/services/privacy_gating.h"
 #include "game/ui/ui_privacy_controller.h"
 
 namespace game {
@@ -50,6 +52,19 @@ void BuildBootScene(engine::Scene& /*scene*/, std::shared_ptr<StartupStatus> sta
 
   // The shop's rules outlive the scene switch, like the other app-wide controllers.
   engine::CreateObject("Shop Controller")->AddComponent<ShopController>();
+
+  // The game's own banner feed probes its server while the logo shows. The banner slot shows
+  // it once its server answered and the player's age allows it, else the network's banner.
+  CustomAdController::Create();
+  if (AdController* ads = AdController::Instance())
+    ads->SetCustomBanner({.initialized =
+                              [] {
+                                CustomAdController* feed = CustomAdController::Instance();
+                                return feed && feed->CustomAdInitialized() && CustomBannerAllowed();
+                              },
+                          .display = [] { CustomAdController::TryDisplayBanner(); },
+                          .hide = [] { CustomAdController::HideBanner(); }});
+  privacy.customBannerPrivacyCheck = [] { CustomAdController::PrivacyCheck(); };
 
   engine::GameObject* controllerObject = engine::CreateObject("Load Scene Controller");
   controllerObject->AddComponent<LoadSceneController>(logo, std::move(mainScene),

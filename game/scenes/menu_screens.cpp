@@ -11,10 +11,12 @@
 #include "game/anim/scale_animators.h"
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
+#include "game/services/cross_promotion.h"
 #include "game/ui/ui_confirm.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_credits.h"
 #include "game/ui/ui_main_menu.h"
+#include "game/ui/ui_marketing_controller.h"
 #include "game/ui/ui_options.h"
 
 namespace game {
@@ -128,6 +130,32 @@ engine::Toggle* Switch(GameObject* panel, std::string_view name, float y) {
   return toggle;
 }
 
+// One place of the cross-promotion button, its pivot on the screen edge it slides from: the
+// downloaded icon over dark wood, in a brass frame.
+GameObject* CrossPromotionPlacement(GameObject* content, std::string_view name, Vec2 edge) {
+  constexpr float kSize = 80.f;  // out of view at the hidden place, 85 beyond the edge
+  GameObject* o = content->CreateChild(std::string(name));
+  Rect(o, edge, edge, {0.f, 0.f}, {kSize, kSize});
+  GameObject* icon = o->CreateChild("Icon");
+  kit::Fill(icon, 7.f);
+  engine::Image* iconImage = Img(icon, "ui/promotion_back");
+  iconImage->SetRaycastTarget(false);
+  GameObject* frame = o->CreateChild("Frame");
+  kit::Fill(frame);
+  engine::Image* frameImage = Img(frame, "ui/promotion_frame");
+  auto* button = o->AddComponent<engine::Button>();
+  button->SetTargetGraphic(frameImage);
+  button->onClick.AddListener([] {
+    if (UIMarketingController* m = UIMarketingController::Instance()) m->CrossPromotionClicked();
+  });
+  o->AddComponent<CrossPromotion>(iconImage);
+  auto* punch = o->AddComponent<UIRectPunchScaleAnimator>();
+  punch->SetAnimationPunchScale({0.12f, 0.12f, 0.12f});
+  punch->SetAnimateOnStart(false);
+  o->SetActive(false);
+  return o;
+}
+
 }  // namespace
 
 void BuildUIMainMenu(const ScreenContext& context) {
@@ -174,10 +202,17 @@ void BuildUIMainMenu(const ScreenContext& context) {
   badge->AddComponent<UIRectScaleAnimator>()->SetAnimationScale({1.2f, 1.2f});
   badge->SetActive(false);
 
-  // The cross-promotion button's place at the right edge, parked out of view until it is built.
-  GameObject* promotion = content->CreateChild("Cross Promotion Right");
-  Rect(promotion, {1.f, 0.5f}, {1.f, 0.5f}, {85.f, 0.f}, {150.f, 150.f});
-  promotion->SetActive(false);
+  // The cross-promotion button's places at three edges; the marketing controller slides the
+  // one it uses in and out.
+  UIMarketingController::Def marketing;
+  marketing.crossPromotionRightObject =
+      CrossPromotionPlacement(content, "Cross Promotion Right", {1.f, 0.5f});
+  marketing.crossPromotionLeftObject =
+      CrossPromotionPlacement(content, "Cross Promotion Left", {0.f, 0.5f});
+  marketing.crossPromotionBottomObject =
+      CrossPromotionPlacement(content, "Cross Promotion Bottom", {0.5f, 0.f});
+  context.canvas->CreateChild("UI Marketing Controller")
+      ->AddComponent<UIMarketingController>(std::move(marketing));
 
   UIMainMenu::Def def;
   def.navigation = {

@@ -14,4 +14,10 @@ bool PersonalDataOptOut() {
   return save && save->SaveGameData().CCPAComplianceEnabled;
 }
 
+bool CustomBannerAllowed() {
+  const AgeRangeType age = StoredAgeRange();
+  return age != AgeRangeType::YoungerThanThirteen && age != AgeRangeType::ThirteenToSeventeen &&
+         !PersonalDataOptOut();
+}
+
 }  // namespace game

@@ -9,5 +9,7 @@ namespace game {
 
 AgeRangeType StoredAgeRange();
 bool PersonalDataOptOut();
+// The web banner needs an adult (or a range not known yet) who has not opted out.
+bool CustomBannerAllowed();
 
 }  // namespace game

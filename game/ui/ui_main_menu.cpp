@@ -5,6 +5,7 @@
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
 #include "game/services/analytics_controller.h"
+#include "game/ui/ui_marketing_controller.h"
 #include "game/world/player_controller.h"
 #include "game/world/world_controller.h"
 
@@ -35,12 +36,25 @@ void UIMainMenu::OnDisplay() {
     save->SaveGame();
   }
 
-  // The cross-promotion button joins here; the first menu will wait for its icon.
+  // The cross-promotion button joins once its game's icon is in: the first menu after launch
+  // usually waits for the download, later ones find it there.
   _firstTimeMainMenuDisplayed = false;
+  StopRoutine(_marketingRoutine);
+  if (UIMarketingController::Instance()) _marketingRoutine = StartRoutine(DisplayMarketing());
 
   IsMissionUnclaimed();
   if (PlayerController* player = PlayerController::Instance()) player->StartGame();
   if (WorldController* world = WorldController::Instance()) world->ResetTutorial();
+}
+
+void UIMainMenu::OnHide() {
+  StopRoutine(_marketingRoutine);
+  UIMarketingController::Hide();
+}
+
+engine::Routine UIMainMenu::DisplayMarketing() {
+  while (!UIMarketingController::GameLoaded()) co_await engine::WaitForSeconds{0.1f};
+  UIMarketingController::Display();
 }
 
 void UIMainMenu::IsMissionUnclaimed() {

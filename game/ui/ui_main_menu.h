@@ -1,10 +1,12 @@
 #pragma once
 // The hub between runs: play, shop, missions, options and credits, each a registry
 // navigation request bound by the scene builder. Showing it parks the world, counts the menu
-// visits in the save file and refreshes the unclaimed-mission badge.
+// visits in the save file, refreshes the unclaimed-mission badge and brings in the
+// cross-promotion button once its icon is there (hiding takes it away).
 #include <functional>
 
 #include "engine/core/game_object.h"
+#include "engine/routine/routine.h"
 #include "game/frame/singleton_component.h"
 #include "game/ui/ui_screen.h"
 
@@ -48,6 +50,7 @@ class UIMainMenu : public SingletonComponent<UIMainMenu, UIScreen> {
 
  protected:
   void OnDisplay() override;
+  void OnHide() override;
 
  private:
   static void Ask(const std::function<void()>& request) {
@@ -59,6 +62,10 @@ class UIMainMenu : public SingletonComponent<UIMainMenu, UIScreen> {
   engine::Ref<engine::GameObject> _unclaimedMissionNotificationContainerObject;
   std::function<bool()> _missionUnclaimed;
   bool _firstTimeMainMenuDisplayed = true;
+  engine::RoutineHandle _marketingRoutine;
+
+  // Waits for the cross-promotion icon, then asks for the button.
+  engine::Routine DisplayMarketing();
 };
 
 }  // namespace game
