@@ -64,6 +64,12 @@ CLI::Validator PngFile() {
 
 }  // namespace
 
+engine::RendererChoice ChosenRenderer(const engine::LaunchOptions& options) {
+  if (options.renderer == "gl") return engine::RendererChoice::Gl;
+  if (options.renderer == "sdl") return engine::RendererChoice::Sdl;
+  return engine::RendererChoice::Auto;
+}
+
 ParseResult ParseCommandLine(int argc, char** argv) {
   ParseResult result;
   engine::LaunchOptions& o = result.options;
@@ -98,6 +104,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_flag("--offline", o.offline, "Behave as if there were no network");
   cli.add_flag("--render-every-frame", o.renderEveryFrame,
                "Headless: draw every frame (for render benchmarks)");
+  cli.add_option("--renderer", o.renderer,
+                 "Draw a window through OpenGL (gl) or SDL's renderer (sdl); by default GL "
+                 "when it can be had")
+      ->check(CLI::IsMember({"gl", "sdl"}));
   cli.add_flag("--probe-display", result.probeDisplay,
                "Exit 0 if a window can be opened here, 1 (with the reason) if not");
 

@@ -31,6 +31,7 @@ struct LaunchOptions {
   bool editor = false;
   bool offline = false;
   bool renderEveryFrame = false;
+  std::string renderer;  // a window's drawing path: "gl", "sdl"; empty: GL when it can be had
 };
 
 // The current runtime's options; the defaults when no runtime runs.
