@@ -731,8 +731,12 @@ void RenderSystem::ApplySampling(TextureId id, BlendMode blend) {
 void RenderSystem::DrawLayer(Layer& layer) {
   if (gl_) {
     glDraws_.clear();
+    bool clipped = false;
     for (const Batch& b : layer.batches) {
       if (b.indexCount == 0) continue;
+      // Counted as SDL's path counts them: every clipped batch, and the return to none.
+      if (b.clipped != clipped || b.clipped) ++current_.clipChanges;
+      clipped = b.clipped;
       GlDraw d;
       const TextureId slot = TextureSlotOf(b.texture);
       d.texture =
@@ -747,7 +751,6 @@ void RenderSystem::DrawLayer(Layer& layer) {
       d.indexStart = b.indexStart;
       d.indexCount = b.indexCount;
       d.quads = b.quads;
-      if (b.clipped) ++current_.clipChanges;
       glDraws_.push_back(d);
     }
     current_.drawCalls += gl_->Draw(layer.vertices, layer.indices, glDraws_);
