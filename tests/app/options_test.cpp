@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -44,6 +45,7 @@ TEST(CommandLine, RefusesBadValuesSayingWhatIsWrong) {
       {{"--screenshot", "end.jpg"}, "'end.jpg' does not end in .png"},
       {{"--screenshot", "end"}, "does not end in .png"},
       {{"--build", "gold"}, "gold"},
+      {{"--renderer", "vulkan"}, "vulkan"},
       {{"--no-such-flag"}, "no-such-flag"},
   };
   for (const Case& c : cases) {
@@ -67,6 +69,10 @@ TEST(CommandLine, TakesGoodValues) {
   EXPECT_EQ(*o.seed, 18446744073709551615u);
   EXPECT_EQ(o.screenshot, "out/End.PNG");
   EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(ChosenRenderer(o), engine::RendererChoice::Auto);
+  for (auto [word, path] :
+       {std::pair{"gl", engine::RendererChoice::Gl}, std::pair{"sdl", engine::RendererChoice::Sdl}})
+    EXPECT_EQ(ChosenRenderer(Parse({"--renderer", word}).result.options), path) << word;
 }
 
 // scripts/play puts its defaults first; what the player adds after them wins.
