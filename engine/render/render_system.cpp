@@ -741,7 +741,7 @@ void RenderSystem::DrawLayer(Layer& layer) {
       const TextureId slot = TextureSlotOf(b.texture);
       d.texture =
           slot >= 0 && slot < static_cast<int>(textures_.size()) ? textures_[slot].glTexture : 0;
-      if (slot >= 0 && !d.texture) continue;  // a lost texture draws nothing, as SDL's does
+      if (slot >= 0 && !d.texture) continue;  // a page that failed to upload draws nothing
       d.filter = FilterOf(b.texture);
       d.blend = b.blend;
       d.clipped = b.clipped;
