@@ -77,6 +77,12 @@ CLI::Validator BirthYear() {
 
 }  // namespace
 
+engine::RendererChoice ChosenRenderer(const engine::LaunchOptions& options) {
+  if (options.renderer == "gl") return engine::RendererChoice::Gl;
+  if (options.renderer == "sdl") return engine::RendererChoice::Sdl;
+  return engine::RendererChoice::Auto;
+}
+
 ParseResult ParseCommandLine(int argc, char** argv) {
   ParseResult result;
   engine::LaunchOptions& o = result.options;
@@ -118,6 +124,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                "Headless: draw every frame (for render benchmarks)");
   cli.add_flag("--overlay", o.overlay, "Show the developer overlay (frame rate, memory, log)");
   cli.add_flag("--verbose", o.verbose, "Print the game's warnings and errors on stderr");
+  cli.add_option("--renderer", o.renderer,
+                 "Draw a window through OpenGL (gl) or SDL's renderer (sdl); by default GL "
+                 "when it can be had")
+      ->check(CLI::IsMember({"gl", "sdl"}));
   cli.add_flag("--probe-display", result.probeDisplay,
                "Exit 0 if a window can be opened here, 1 (with the reason) if not");
 

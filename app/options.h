@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/launch_options.h"
+#include "engine/render/render_system.h"
 
 namespace app {
 
@@ -19,6 +20,9 @@ inline constexpr int kUsageExitCode = 2;
 
 // Never throws; a mistake on the command line is explained on stderr and sets `exit`.
 ParseResult ParseCommandLine(int argc, char** argv);
+
+// The window's drawing path that --renderer asked for.
+engine::RendererChoice ChosenRenderer(const engine::LaunchOptions& options);
 
 // Run length when a headless run is given no --frames or --seconds.
 inline constexpr int kDefaultHeadlessFrames = 600;

@@ -143,6 +143,7 @@ int Run(const engine::LaunchOptions& o) {
   engine::BackendOptions bo;
   bo.headless = o.headless;
   bo.renderEveryFrame = o.renderEveryFrame;
+  bo.renderer = ChosenRenderer(o);
   std::string error;
   std::unique_ptr<engine::Backend> backend = engine::Backend::Create(bo, &error);
   if (!backend) {

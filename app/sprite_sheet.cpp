@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/options.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_system.h"
@@ -446,6 +447,7 @@ int RunSpriteSheet(const engine::LaunchOptions& o) {
   engine::BackendOptions bo;
   bo.headless = o.headless;
   bo.renderEveryFrame = o.renderEveryFrame;
+  bo.renderer = ChosenRenderer(o);
   std::string error;
   std::unique_ptr<engine::Backend> backend = engine::Backend::Create(bo, &error);
   if (!backend) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -27,6 +28,8 @@ struct BackendOptions {
   // Headless: draw every frame (render benchmarks) rather than only when asked.
   bool renderEveryFrame = false;
   bool loadSprites = true;
+  // A window's drawing path (headless always draws in software).
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 // How long the loop runs. Headless runs stop after `frames` frames or `seconds` of game

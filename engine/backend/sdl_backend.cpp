@@ -55,6 +55,8 @@ class SdlBackend final : public Backend {
       LogWarning(std::string("Game controllers are unavailable: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    // The GPU path needs a GL window; SDL's renderer is happy with one too, should it fall back.
+    if (options_.renderer != RendererChoice::Sdl) flags |= SDL_WINDOW_OPENGL;
     const std::string& title =
         options_.title.empty() ? CurrentAppIdentity().product : options_.title;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -74,6 +76,7 @@ class SdlBackend final : public Backend {
     ro.window = window_;
     ro.vsync = options_.vsync && VSyncCount() > 0;
     ro.loadSprites = options_.loadSprites;
+    ro.renderer = options_.renderer;
     auto render = std::make_unique<RenderSystem>(ro);
     auto input = std::make_unique<InputSystem>();
     auto pump = std::make_unique<EventPump>(runtime, *input, *render, window_);
@@ -88,9 +91,9 @@ class SdlBackend final : public Backend {
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0)
       Screen::SetDpi(ddpi);
     PublishGraphics(*render_);
-    LogInfo(std::string("Video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + " on " +
-            render_->Info().deviceName + ", " + std::to_string(render_->Width()) + "x" +
-            std::to_string(render_->Height()));
+    LogInfo(std::string("Video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " +
+            render_->Info().rendererName + " on " + render_->Info().deviceName + ", " +
+            std::to_string(render_->Width()) + "x" + std::to_string(render_->Height()));
   }
 
  protected:

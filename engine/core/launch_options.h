@@ -34,6 +34,7 @@ struct LaunchOptions {
   bool renderEveryFrame = false;
   bool overlay = false;  // the developer overlay, whatever the build
   bool verbose = false;  // warnings and errors on stderr, whatever the build
+  std::string renderer;  // a window's drawing path: "gl", "sdl"; empty: GL when it can be had
 };
 
 // The current runtime's options; the defaults when no runtime runs.

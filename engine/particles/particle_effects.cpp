@@ -148,6 +148,14 @@ ParticleEffectNode ReadNode(const Json& v, const std::string& key, std::string d
       s.stretch = Number(value, at);
     } else if (k == "alignToVelocity") {
       s.alignToVelocity = Boolean(value, at);
+    } else if (k == "blend") {
+      std::string t = Text(value, at);
+      if (t == "alpha")
+        s.blend = BlendMode::Alpha;
+      else if (t == "additive")
+        s.blend = BlendMode::Additive;
+      else
+        Fail(at, "expected \"alpha\" or \"additive\"");
     } else if (k == "children") {
       if (!value.is_array()) Fail(at, "expected a list of nodes");
       for (std::size_t i = 0; i < value.size(); ++i)

@@ -18,7 +18,8 @@
 // bursts ([[time, count], ...]), shape {type cone|circle, angle, arc, radius, rotation},
 // gravity (the modifier), acceleration [x, y], drag, space world|local, sizeOverLifetime
 // ([[t, v], ...] up to four keys), colorOverLifetime ([[t, colour], ...] up to four),
-// sprite, sortingOrder, stretch, alignToVelocity, children. Colours are "#rrggbb",
+// sprite, sortingOrder, stretch, alignToVelocity, blend ("alpha" or "additive"), children. Colours
+// are "#rrggbb",
 // "#rrggbbaa" or [r, g, b, a] in 0..1. A key the reader does not know is an error, so a typo
 // is caught; a bad effect is left out with a message naming the file and the key, and the
 // others still load.

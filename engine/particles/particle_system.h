@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 
@@ -125,6 +126,8 @@ struct ParticleSettings {
   // Streaks: the quad turns along the velocity and grows by speed × stretch units.
   float stretch = 0.f;
   bool alignToVelocity = false;
+  // Additive adds the particles' light to what is under them (sparks, glows).
+  BlendMode blend = BlendMode::Alpha;
 };
 
 class ParticleSystemSystem;

@@ -176,7 +176,7 @@ void ParticleSystemSystem::Paint(RenderSystem& renderer) {
              p.position + ax - ay};
       if (local)
         for (Vec2& v : q) v = m.Apply(v);
-      renderer.SubmitWorldQuad(st.sortingOrder, sprite->texture, q, uvs, c);
+      renderer.SubmitWorldQuad(st.sortingOrder, sprite->texture, q, uvs, c, st.blend);
     }
   }
 }

@@ -111,13 +111,16 @@ bool ReadSprite(const nlohmann::json& j, const std::vector<AtlasPage>& pages, Sp
   if (s.name.empty() || s.name.size() > 1024) return false;
   const std::int64_t index = page->get<std::int64_t>();
   if (index < 0 || index >= static_cast<std::int64_t>(pages.size())) return false;
-  s.texture = static_cast<TextureId>(index);
+  auto filter = j.find("filter");
+  const bool nearest = filter != j.end() && filter->is_string() && *filter == "nearest";
+  s.texture = WithFilter(static_cast<TextureId>(index),
+                         nearest ? TextureFilter::Nearest : TextureFilter::Linear);
   float rect[4], uv[4], pivot[2], border[4];
   if (!j.contains("rect") || !Numbers(j["rect"], 4, rect) || !j.contains("uv") ||
       !Numbers(j["uv"], 4, uv) || !j.contains("pivot") || !Numbers(j["pivot"], 2, pivot) ||
       !j.contains("border") || !Numbers(j["border"], 4, border))
     return false;
-  const AtlasPage& p = pages[index];
+  const AtlasPage& p = pages[static_cast<std::size_t>(index)];
   if (rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0 || rect[0] + rect[2] > p.width ||
       rect[1] + rect[3] > p.height)
     return false;
@@ -172,7 +175,8 @@ bool PngHeaderFits(const fs::path& path, const AtlasPage& page, std::string* why
 
 nlohmann::json WriteSprite(const Sprite& s) {
   return {{"name", s.name},
-          {"page", s.texture},
+          {"page", TextureSlotOf(s.texture)},
+          {"filter", s.Filter() == TextureFilter::Nearest ? "nearest" : "linear"},
           {"rect", {s.rect.x, s.rect.y, s.rect.width, s.rect.height}},
           {"uv", {s.uvMin.x, s.uvMin.y, s.uvMax.x, s.uvMax.y}},
           {"pivot", {s.pivot.x, s.pivot.y}},

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/render_dump.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
@@ -34,9 +35,11 @@ Quad SpriteUvs(const Sprite& s) {
           Vec2{s.uvMax.x, s.uvMax.y}};
 }
 
-// A run of triangles with one texture and one clip rect: one SDL_RenderGeometry call.
+// A run of triangles with one texture (and sampling), blend mode and clip rect: one draw call.
 struct RenderSystem::Batch {
   TextureId texture = kNoTexture;
+  BlendMode blend = BlendMode::Alpha;
+  bool quads = true;  // only quads (4 vertices, 6 indices each): the GPU path's static indices
   bool clipped = false;
   SDL_Rect clip{};
   int vertexStart = 0;
@@ -62,10 +65,12 @@ struct RenderSystem::Layer {
     quads = 0;
   }
 
-  Batch& BatchFor(TextureId texture) {
-    if (batches.empty() || batches.back().texture != texture || clipChanged) {
+  Batch& BatchFor(TextureId texture, BlendMode blend = BlendMode::Alpha) {
+    if (batches.empty() || batches.back().texture != texture || batches.back().blend != blend ||
+        clipChanged) {
       Batch b;
       b.texture = texture;
+      b.blend = blend;
       if (!clipStack.empty()) {
         const Rect& r = clipStack.back();
         b.clipped = true;
@@ -84,14 +89,15 @@ struct RenderSystem::Layer {
 
   // maxArea > 0: quads larger than this many square pixels are drawn as a grid of smaller
   // ones (the software rasteriser's fixed-point maths overflows on big textured triangles).
-  void AddQuad(TextureId texture, const SDL_Vertex v[4], float maxArea = 0.f) {
+  void AddQuad(TextureId texture, const SDL_Vertex v[4], float maxArea = 0.f,
+               BlendMode blend = BlendMode::Alpha) {
     if (maxArea > 0.f) {
       float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
       float bx = v[3].position.x - v[0].position.x, by = v[3].position.y - v[0].position.y;
       float area = std::fabs(ax * by - ay * bx);
-      if (area > maxArea) return AddSplit(texture, v, area, maxArea);
+      if (area > maxArea) return AddSplit(texture, v, area, maxArea, blend);
     }
-    Batch& b = BatchFor(texture);
+    Batch& b = BatchFor(texture, blend);
     int base = b.vertexCount;
     vertices.insert(vertices.end(), v, v + 4);
     for (int i : kQuadIndices) indices.push_back(base + i);
@@ -100,7 +106,8 @@ struct RenderSystem::Layer {
     ++quads;
   }
 
-  void AddSplit(TextureId texture, const SDL_Vertex v[4], float area, float maxArea) {
+  void AddSplit(TextureId texture, const SDL_Vertex v[4], float area, float maxArea,
+                BlendMode blend) {
     int n = std::min(64, static_cast<int>(std::ceil(std::sqrt(area / maxArea))));
     // Bilinear over the corners: exact for the parallelograms sprites make.
     auto at = [&](float s, float t) {
@@ -120,7 +127,7 @@ struct RenderSystem::Layer {
         float s0 = i / static_cast<float>(n), s1 = (i + 1) / static_cast<float>(n);
         float t0 = j / static_cast<float>(n), t1 = (j + 1) / static_cast<float>(n);
         SDL_Vertex q[4] = {at(s0, t0), at(s0, t1), at(s1, t1), at(s1, t0)};
-        AddQuad(texture, q);
+        AddQuad(texture, q, 0.f, blend);
       }
     quads = before + 1;  // still one quad as far as the counts go
   }
@@ -149,6 +156,7 @@ struct RenderSystem::Layer {
       AddTriangle(b, pq, qr, rp, maxArea, depth + 1);
       return;
     }
+    b.quads = false;
     int base = b.vertexCount;
     vertices.push_back(p);
     vertices.push_back(q);
@@ -161,6 +169,7 @@ struct RenderSystem::Layer {
 
 struct RenderSystem::WorldItem {
   TextureId texture;
+  BlendMode blend = BlendMode::Alpha;
   SDL_Vertex v[4];
 };
 
@@ -177,7 +186,22 @@ RenderSystem::RenderSystem(RenderSystemOptions options)
   window_ = options_.window;
   RegisterRenderTreeDump();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (window_) {
+  if (window_ && options_.renderer != RendererChoice::Sdl) {
+    std::string why;
+    gl_ = GlRenderer::Create(window_, options_.vsync, why);
+    // Said once per process: a window that is made again does not repeat it.
+    static bool told = false;
+    if (!gl_ && (!told || options_.renderer == RendererChoice::Gl)) {
+      told = true;
+      std::string line =
+          "No OpenGL 3.3 / ES 3.0 context (" + why + "); drawing through SDL's renderer.";
+      if (options_.renderer == RendererChoice::Gl)
+        LogWarning(line);
+      else
+        LogInfo(line);
+    }
+  }
+  if (window_ && !gl_) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) {
@@ -185,16 +209,16 @@ RenderSystem::RenderSystem(RenderSystemOptions options)
                  "); drawing in software.");
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-  } else {
+  } else if (!window_) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(
         0, std::max(1, options_.width), std::max(1, options_.height), 32, SDL_PIXELFORMAT_RGBA32);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   }
-  if (!renderer_) {
+  if (!Ok()) {
     LogError(std::string("The renderer could not be created: ") + SDL_GetError());
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   RefreshOutputSize();
   ReadInfo();
   if (options_.atlas)
@@ -205,15 +229,23 @@ RenderSystem::RenderSystem(RenderSystemOptions options)
 }
 
 RenderSystem::~RenderSystem() {
-  for (TextureSlot& t : textures_)
+  for (TextureSlot& t : textures_) {
     if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.glTexture) gl_->DestroyTexture(t.glTexture);
+  }
+  gl_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
 
 void RenderSystem::RefreshOutputSize() {
-  if (!renderer_) return;
   int w = 0, h = 0;
+  if (gl_) {
+    gl_->DrawableSize(w, h);
+    if (w > 0 && h > 0) width_ = w, height_ = h;
+    return;
+  }
+  if (!renderer_) return;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
     width_ = w;
     height_ = h;
@@ -271,6 +303,10 @@ void RenderSystem::ResizeOffscreen(int width, int height) {
 }
 
 void RenderSystem::ReadInfo() {
+  if (gl_) {
+    info_ = gl_->Info();
+    return;
+  }
   SDL_RendererInfo ri{};
   if (SDL_GetRendererInfo(renderer_, &ri) == 0) {
     info_.rendererName = ri.name ? ri.name : "";
@@ -319,11 +355,37 @@ void RenderSystem::ReadInfo() {
 }
 
 void RenderSystem::SetVSync(bool on) {
+  if (gl_) {
+    gl_->SetVSync(on);
+    info_.vsync = gl_->Info().vsync;
+    return;
+  }
   if (!renderer_ || Offscreen()) return;
   if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) info_.vsync = on;
 }
 
+void RenderSystem::UploadAtlasGl() {
+  std::vector<TextureAtlas::PageTarget> targets(atlas_->PageCount());
+  std::vector<std::vector<std::uint8_t>> staging(targets.size());
+  for (int i = 0; i < atlas_->PageCount(); ++i) {
+    const AtlasPage& p = atlas_->Page(i);
+    if (!p.rgba.empty()) continue;
+    staging[i].resize(static_cast<std::size_t>(p.width) * p.height * 4);
+    targets[i] = {staging[i].data(), p.width * 4};
+  }
+  if (!atlas_->ReadPages(targets)) LogError("Some sprites will not show: their page is lost.");
+  for (int i = 0; i < atlas_->PageCount(); ++i) {
+    const AtlasPage& p = atlas_->Page(i);
+    const std::uint8_t* px = p.rgba.empty() ? staging[i].data() : p.rgba.data();
+    unsigned t = gl_->CreateTexture(p.width, p.height, px, p.width * 4);
+    if (!t) LogError("Atlas page " + std::to_string(i) + " has no texture.");
+    textures_.push_back({nullptr, p.width, p.height, t});
+    std::vector<std::uint8_t>().swap(staging[i]);
+  }
+}
+
 void RenderSystem::UploadAtlas() {
+  if (atlas_ && gl_) return UploadAtlasGl();
   if (!atlas_ || !renderer_) return;
   // The software renderer's streaming texture is a plain surface: lock it and the pages are
   // copied (or decoded from the cache) straight into it. Elsewhere a lock hands out a staging
@@ -370,8 +432,28 @@ void RenderSystem::UploadAtlas() {
 
 // --- textures ------------------------------------------------------------------------------
 
-TextureId RenderSystem::CreateTexture(int width, int height, const void* rgba) {
-  if (!renderer_ || width <= 0 || height <= 0) return kNoTexture;
+TextureId RenderSystem::CreateTexture(int width, int height, const void* rgba,
+                                      TextureFilter filter) {
+  if (!Ok() || width <= 0 || height <= 0) return kNoTexture;
+  // Reuse a freed slot above the atlas pages.
+  auto keep = [&](const TextureSlot& slot) {
+    int first = atlas_ ? atlas_->PageCount() : 0;
+    for (int i = first; i < static_cast<int>(textures_.size()); ++i)
+      if (!textures_[i].Live()) {
+        textures_[i] = slot;
+        return WithFilter(i, filter);
+      }
+    textures_.push_back(slot);
+    return WithFilter(static_cast<TextureId>(textures_.size() - 1), filter);
+  };
+  if (gl_) {
+    unsigned t = gl_->CreateTexture(width, height, rgba, width * 4);
+    if (!t) {
+      LogWarning("A texture could not be created on the GPU.");
+      return kNoTexture;
+    }
+    return keep({nullptr, width, height, t});
+  }
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) {
@@ -386,19 +468,16 @@ TextureId RenderSystem::CreateTexture(int width, int height, const void* rgba) {
     std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * height * 4, 0);
     SDL_UpdateTexture(t, nullptr, clear.data(), width * 4);
   }
-  // Reuse a freed slot above the atlas pages.
-  int first = atlas_ ? atlas_->PageCount() : 0;
-  for (int i = first; i < static_cast<int>(textures_.size()); ++i)
-    if (!textures_[i].texture) {
-      textures_[i] = {t, width, height};
-      return i;
-    }
-  textures_.push_back({t, width, height});
-  return static_cast<TextureId>(textures_.size() - 1);
+  return keep({t, width, height});
 }
 
 bool RenderSystem::UpdateTexture(TextureId id, int x, int y, int width, int height,
                                  const void* rgba, int pitchBytes) {
+  if (gl_) {
+    id = TextureSlotOf(id);
+    if (id < 0 || id >= static_cast<int>(textures_.size()) || !rgba) return false;
+    return gl_->UpdateTexture(textures_[id].glTexture, x, y, width, height, rgba, pitchBytes);
+  }
   SDL_Texture* t = TextureFor(id);
   if (!t || !rgba) return false;
   SDL_Rect r{x, y, width, height};
@@ -406,18 +485,22 @@ bool RenderSystem::UpdateTexture(TextureId id, int x, int y, int width, int heig
 }
 
 void RenderSystem::DestroyTexture(TextureId id) {
+  id = TextureSlotOf(id);
   if (id < 0 || id >= static_cast<int>(textures_.size())) return;
   if (atlas_ && id < atlas_->PageCount()) return;  // the atlas stays
   if (textures_[id].texture) SDL_DestroyTexture(textures_[id].texture);
+  if (textures_[id].glTexture) gl_->DestroyTexture(textures_[id].glTexture);
   textures_[id] = {};
 }
 
 Vec2 RenderSystem::TextureSize(TextureId id) const {
-  if (id < 0 || id >= static_cast<int>(textures_.size()) || !textures_[id].texture) return {};
+  id = TextureSlotOf(id);
+  if (id < 0 || id >= static_cast<int>(textures_.size()) || !textures_[id].Live()) return {};
   return {static_cast<float>(textures_[id].width), static_cast<float>(textures_[id].height)};
 }
 
 float RenderSystem::MaxQuadArea(TextureId id) const {
+  id = TextureSlotOf(id);
   if (!software_ || id < 0 || id >= static_cast<int>(textures_.size())) return 0.f;
   const TextureSlot& t = textures_[id];
   int side = std::max(t.width, t.height);
@@ -426,6 +509,7 @@ float RenderSystem::MaxQuadArea(TextureId id) const {
 }
 
 SDL_Texture* RenderSystem::TextureFor(TextureId id) const {
+  id = TextureSlotOf(id);
   if (id < 0 || id >= static_cast<int>(textures_.size())) return nullptr;
   return textures_[id].texture;
 }
@@ -451,10 +535,11 @@ void RenderSystem::RemovePainter(int id) {
 }
 
 void RenderSystem::SubmitWorldQuad(int sortingOrder, TextureId texture, const Quad& corners,
-                                   const Quad& uvs, Color color) {
+                                   const Quad& uvs, Color color, BlendMode blend) {
   if (!worldCamera_) return;
   WorldItem item;
   item.texture = texture;
+  item.blend = blend;
   SDL_Color c = ToBytes(color);
   for (int i = 0; i < 4; ++i) {
     Vec2 p = worldToTarget_.Apply(corners[i]);
@@ -516,6 +601,16 @@ void RenderSystem::SubmitUiTriangles(TextureId texture, std::span<const UiVertex
       return;
     }
   }
+  // The UI's quads come as triangle lists; when that is all they are, the GPU path draws them
+  // from its static indices like any other quads.
+  bool quads = n % 4 == 0 && usable == static_cast<std::size_t>(n / 4) * 6;
+  for (std::size_t i = 0; quads && i < usable; i += 6) {
+    const int q = static_cast<int>(i / 6) * 4;
+    quads = indices[i] == q && indices[i + 1] == q + 1 && indices[i + 2] == q + 2 &&
+            ((indices[i + 3] == q + 2 && indices[i + 4] == q + 3 && indices[i + 5] == q) ||
+             (indices[i + 3] == q && indices[i + 4] == q + 2 && indices[i + 5] == q + 3));
+  }
+  if (!quads) b.quads = false;
   int base = b.vertexCount;
   for (const UiVertex& u : vertices) {
     Vec2 p = ToTarget(u.position);
@@ -592,6 +687,7 @@ void RenderSystem::CollectWorld() {
     const Vec2 local[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
     WorldItem item;
     item.texture = s->texture;
+    item.blend = r->GetBlendMode();
     SDL_Color col = ToBytes(r->GetColor());
     for (int i = 0; i < 4; ++i) {
       Vec2 p = m.Apply(local[i]);
@@ -608,11 +704,58 @@ void RenderSystem::EmitWorld() {
   std::sort(worldOrder_.begin(), worldOrder_.end());
   for (std::uint64_t key : worldOrder_) {
     const WorldItem& item = worldItems_[key & 0xffffffffu];
-    world_->AddQuad(item.texture, item.v, MaxQuadArea(item.texture));
+    world_->AddQuad(item.texture, item.v, MaxQuadArea(item.texture), item.blend);
+  }
+}
+
+void RenderSystem::ApplySampling(TextureId id, BlendMode blend) {
+  const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  SDL_Texture* t = TextureFor(id);
+  if (!t) {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    return;
+  }
+  // Blend modes go with each queued draw; the scale mode is the texture's, applied at once,
+  // so the draws queued with the old one go out first.
+  SDL_SetTextureBlendMode(t, mode);
+  TextureSlot& slot = textures_[TextureSlotOf(id)];
+  const int scale =
+      FilterOf(id) == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  if (slot.scaleMode != scale) {
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(t, static_cast<SDL_ScaleMode>(scale));
+    slot.scaleMode = scale;
   }
 }
 
 void RenderSystem::DrawLayer(Layer& layer) {
+  if (gl_) {
+    glDraws_.clear();
+    bool clipped = false;
+    for (const Batch& b : layer.batches) {
+      if (b.indexCount == 0) continue;
+      // Counted as SDL's path counts them: every clipped batch, and the return to none.
+      if (b.clipped != clipped || b.clipped) ++current_.clipChanges;
+      clipped = b.clipped;
+      GlDraw d;
+      const TextureId slot = TextureSlotOf(b.texture);
+      d.texture =
+          slot >= 0 && slot < static_cast<int>(textures_.size()) ? textures_[slot].glTexture : 0;
+      if (slot >= 0 && !d.texture) continue;  // a page that failed to upload draws nothing
+      d.filter = FilterOf(b.texture);
+      d.blend = b.blend;
+      d.clipped = b.clipped;
+      d.clip = b.clip;
+      d.vertexStart = b.vertexStart;
+      d.vertexCount = b.vertexCount;
+      d.indexStart = b.indexStart;
+      d.indexCount = b.indexCount;
+      d.quads = b.quads;
+      glDraws_.push_back(d);
+    }
+    current_.drawCalls += gl_->Draw(layer.vertices, layer.indices, glDraws_);
+    return;
+  }
   bool clipped = false;
   for (const Batch& b : layer.batches) {
     if (b.indexCount == 0) continue;
@@ -622,6 +765,7 @@ void RenderSystem::DrawLayer(Layer& layer) {
       ++current_.clipChanges;
     }
     if (b.clipped && (b.clip.w == 0 || b.clip.h == 0)) continue;
+    ApplySampling(b.texture, b.blend);
     SDL_RenderGeometry(renderer_, TextureFor(b.texture), layer.vertices.data() + b.vertexStart,
                        b.vertexCount, layer.indices.data() + b.indexStart, b.indexCount);
     ++current_.drawCalls;
@@ -630,7 +774,7 @@ void RenderSystem::DrawLayer(Layer& layer) {
 }
 
 void RenderSystem::DrawFrame() {
-  if (!renderer_ || drawing_) return;
+  if (!Ok() || drawing_) return;
   drawing_ = true;
   ResetFrame();
   CollectWorld();
@@ -640,9 +784,13 @@ void RenderSystem::DrawFrame() {
 
   Color bg = worldCamera_ ? worldCamera_->BackgroundColor() : options_.clearColor;
   SDL_Color b = ToBytes(bg);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
-  SDL_RenderClear(renderer_);
+  if (gl_) {
+    gl_->Begin(width_, height_, Color::FromBytes(b.r, b.g, b.b, b.a));
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
+    SDL_RenderClear(renderer_);
+  }
   DrawLayer(*world_);
   DrawLayer(*ui_);
   DrawLayer(*onTop_);
@@ -654,13 +802,16 @@ void RenderSystem::DrawFrame() {
   ++framesDrawn_;
   worldCamera_ = nullptr;
 
-  SDL_RenderFlush(renderer_);
+  if (renderer_) SDL_RenderFlush(renderer_);
   if (!screenshotPath_.empty()) {
     std::filesystem::path path = std::move(screenshotPath_);
     screenshotPath_.clear();
     SaveScreenshot(path);
   }
-  if (!Offscreen()) SDL_RenderPresent(renderer_);
+  if (gl_)
+    gl_->Present();
+  else if (!Offscreen())
+    SDL_RenderPresent(renderer_);
   drawing_ = false;
 }
 
@@ -672,9 +823,10 @@ void RenderSystem::RequestScreenshot(std::filesystem::path path) {
 }
 
 bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-  if (!renderer_) return false;
+  if (!Ok()) return false;
   width = width_;
   height = height_;
+  if (gl_) return gl_->ReadPixels(rgba, width_, height_);
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
   if (Offscreen()) {
     SDL_RenderFlush(renderer_);

@@ -1,12 +1,14 @@
 #pragma once
-// The renderer. Owns the SDL renderer — on the window, or a software renderer drawing into
-// an offscreen RGBA surface when there is no display — and draws a frame in three layers:
+// The renderer. On a window it draws through OpenGL 3.3 core / ES 3.0 (gl_renderer.h) when
+// such a context can be made, else through SDL's renderer; with no display, SDL's software
+// renderer draws into an offscreen RGBA surface. Either way it draws a frame in three layers:
 //   1. the world: the main camera's background colour, then every enabled SpriteRenderer
 //      and every quad the world painters submit, sorted by (sorting order, submission order);
 //   2. the UI, submitted by the UI painters in hierarchy order, with clip rects;
 //   3. the "on top" UI, drawn last.
-// Quads are batched: one SDL_RenderGeometry call per change of texture or clip rect, so a
-// frame of the game costs a handful of draw calls.
+// Quads are batched: one draw call per change of texture, sampling, blend mode or clip rect, so
+// a frame of the game costs a handful of draw calls. Both paths draw the same picture, up to
+// the rounding of edges (the GPU path blends premultiplied colour).
 //
 // Coordinates. World: units, y up. Screen: pixels of the render output, origin at the
 // bottom-left, y up (touch and mouse positions from engine::Input use the same space).
@@ -35,6 +37,8 @@ struct SDL_Texture;
 namespace engine {
 
 class Camera;
+class GlRenderer;
+struct GlDraw;
 class TextureAtlas;
 
 // What the developer panel shows about graphics (the backend hands it to the platform).
@@ -52,7 +56,7 @@ struct RendererInfo {
 // Counts of the last drawn frame.
 struct RenderStats {
   std::int64_t frame = -1;  // Time::FrameCount() of that frame
-  int drawCalls = 0;        // SDL_RenderGeometry calls (clear not counted)
+  int drawCalls = 0;        // geometry draw calls (clear not counted)
   int quads = 0;            // all quads (a triangle list counts its triangles / 2, rounded up)
   int worldQuads = 0;
   int uiQuads = 0;
@@ -74,9 +78,14 @@ using Quad = std::array<Vec2, 4>;
 // The uvs of a whole sprite in that corner order.
 Quad SpriteUvs(const Sprite& sprite);
 
+// Which path draws a window. Auto takes the GPU path when its context can be made.
+enum class RendererChoice { Auto, Gl, Sdl };
+
 struct RenderSystemOptions {
   SDL_Window* window = nullptr;  // null: offscreen software renderer
-  int width = 1280;              // the offscreen target's size
+  // Window only; Gl and Auto need a window made with SDL_WINDOW_OPENGL.
+  RendererChoice renderer = RendererChoice::Auto;
+  int width = 1280;  // the offscreen target's size
   int height = 720;
   bool vsync = true;  // window only
   // Upload the shared sprite atlas (Sprites::Atlas()); off for tests that bring their own.
@@ -97,7 +106,9 @@ class RenderSystem : public System {
   static RenderSystem* Current();
 
   // --- the target ---
-  bool Ok() const { return renderer_ != nullptr; }
+  bool Ok() const { return renderer_ != nullptr || gl_ != nullptr; }
+  // True when the window draws through the GPU path.
+  bool UsesGl() const { return gl_ != nullptr; }
   bool Offscreen() const { return window_ == nullptr; }
   int Width() const { return width_; }  // output pixels
   int Height() const { return height_; }
@@ -109,8 +120,10 @@ class RenderSystem : public System {
   void SetVSync(bool on);
 
   // --- textures ---
-  // RGBA bytes, rows top to bottom, or null for a transparent texture to fill later.
-  TextureId CreateTexture(int width, int height, const void* rgba = nullptr);
+  // RGBA bytes, rows top to bottom, or null for a transparent texture to fill later. The id
+  // carries the sampling asked for (sprite.h); the other filter is WithFilter(id, ...).
+  TextureId CreateTexture(int width, int height, const void* rgba = nullptr,
+                          TextureFilter filter = TextureFilter::Linear);
   bool UpdateTexture(TextureId id, int x, int y, int width, int height, const void* rgba,
                      int pitchBytes);
   void DestroyTexture(TextureId id);
@@ -128,7 +141,7 @@ class RenderSystem : public System {
   void RemovePainter(int id);
   // A quad in world units, sorted with the sprites.
   void SubmitWorldQuad(int sortingOrder, TextureId texture, const Quad& corners, const Quad& uvs,
-                       Color color);
+                       Color color, BlendMode blend = BlendMode::Alpha);
 
   // --- the UI (screen space) ---
   void SubmitUiQuad(TextureId texture, const Quad& corners, const Quad& uvs, Color color,
@@ -164,10 +177,15 @@ class RenderSystem : public System {
   struct TextureSlot {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    unsigned glTexture = 0;  // the GPU path's
+    int scaleMode = -1;      // SDL's, as last set
+    bool Live() const { return texture != nullptr || glTexture != 0; }
   };
 
   void ReadInfo();
   void UploadAtlas();
+  void UploadAtlasGl();
+  void ApplySampling(TextureId id, BlendMode blend);
   void CollectWorld();
   void EmitWorld();
   void DrawLayer(Layer& layer);
@@ -182,6 +200,8 @@ class RenderSystem : public System {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<GlRenderer> gl_;
+  std::vector<GlDraw> glDraws_;
   int width_ = 0, height_ = 0;
   RendererInfo info_;
   bool software_ = false;

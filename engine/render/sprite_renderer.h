@@ -25,6 +25,9 @@ class SpriteRenderer : public Component {
   void SetFlipX(bool on) { flipX_ = on; }
   bool FlipY() const { return flipY_; }
   void SetFlipY(bool on) { flipY_ = on; }
+  // Additive adds the sprite's light to what is under it (glows); Alpha covers it.
+  BlendMode GetBlendMode() const { return blend_; }
+  void SetBlendMode(BlendMode mode) { blend_ = mode; }
   int SortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -43,6 +46,7 @@ class SpriteRenderer : public Component {
   bool flipX_ = false;
   bool flipY_ = false;
   int sortingOrder_ = 0;
+  BlendMode blend_ = BlendMode::Alpha;
   int slot_ = -1;  // index in the render registry while enabled
   friend struct RendererSlots;
 };

@@ -35,7 +35,7 @@ using atlas::RootComesFirst;
 using atlas::SvgHeader;
 
 // Bumped whenever the way pixels are made changes, so older stored atlases miss.
-constexpr int kPixelsVersion = 2;
+constexpr int kPixelsVersion = 3;
 
 bool ReadFile(const fs::path& p, std::string& out) {
   std::ifstream f(p, std::ios::binary);
@@ -59,6 +59,7 @@ struct Image {
   Vec2 pivot{0.5f, 0.5f};
   float border[4] = {0, 0, 0, 0};
   bool placeholder = false;
+  TextureFilter filter = TextureFilter::Linear;
   // Placement.
   int page = -1, x = 0, y = 0;
 
@@ -142,6 +143,8 @@ class AtlasBuilder {
     white.name = "white";
     Fill(white, 8, 8, false);
     white.pixelsPerUnit = 1.f;
+    // Flat colour is mostly UI, which samples nearest: the white square batches with it.
+    white.filter = TextureFilter::Nearest;
     builtins_ = {std::move(ph), std::move(phCanvas), std::move(white)};
 
     ReadSources();
@@ -483,9 +486,24 @@ class AtlasBuilder {
     images_.push_back(std::move(img));
   }
 
+  // "nearest" or "linear"; anything else leaves `filter` as it is.
+  static void ReadFilter(const nlohmann::json& settings, TextureFilter& filter) {
+    auto f = settings.find("filter");
+    if (f == settings.end() || !f->is_string()) return;
+    if (*f == "nearest") filter = TextureFilter::Nearest;
+    if (*f == "linear") filter = TextureFilter::Linear;
+  }
+
   void ApplyMetadata(Image& img, float rasterScale) {
+    // A set (the sprite's first folder) may give its filter; the sprite's own entry wins.
+    auto sets = meta_.find("sets");
+    if (sets != meta_.end() && sets->is_object()) {
+      auto set = sets->find(img.name.substr(0, img.name.find('/')));
+      if (set != sets->end() && set->is_object()) ReadFilter(*set, img.filter);
+    }
     auto it = meta_.find(img.name);
     if (it == meta_.end() || !it->is_object()) return;
+    ReadFilter(*it, img.filter);
     auto pivot = it->find("pivot");
     if (pivot != it->end() && pivot->is_array() && pivot->size() == 2 && (*pivot)[0].is_number() &&
         (*pivot)[1].is_number())
@@ -564,7 +582,7 @@ class AtlasBuilder {
     const AtlasPage& page = atlas_.pages_[img.page];
     Sprite s;
     s.name = img.name;
-    s.texture = img.page;
+    s.texture = WithFilter(img.page, img.filter);
     float w = img.usedWidth > 0.f ? img.usedWidth : static_cast<float>(img.width);
     float h = img.usedHeight > 0.f ? img.usedHeight : static_cast<float>(img.height);
     s.rect = {static_cast<float>(img.x), static_cast<float>(img.y), w, h};

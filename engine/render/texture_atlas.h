@@ -7,7 +7,9 @@
 // SVG declares times the quality scale, and the pixels-per-unit scale with it, so a sprite
 // keeps its size in units whatever the quality.
 // An SVG may carry data-pivot="x y" (normalised, y up) and data-border="l b r t" (nine-slice
-// borders in the SVG's own pixels) on its root element.
+// borders in the SVG's own pixels) on its root element. The folder's sprites.json may set
+// "pivot", "border" and "filter" ("nearest" or "linear", the default) per sprite, and a
+// filter for a whole set under "sets" ({"ui": {"filter": "nearest"}}).
 // A file that can't be read logs a warning naming it and is replaced by a magenta square.
 // Build rasterises on a few threads at once, all joined before it returns, and the result does
 // not depend on how many. A big drawing of many shapes is rasterised as bands of rows; along
@@ -111,7 +113,8 @@ class TextureAtlas {
 
   int PageCount() const { return static_cast<int>(pages_.size()); }
   // A page's size, and its pixels while the atlas holds them (empty after ReleasePixels).
-  const AtlasPage& Page(int index) const { return pages_.at(index); }
+  // A sprite's texture names its page (its sampling bit aside).
+  const AtlasPage& Page(int index) const { return pages_.at(TextureSlotOf(index)); }
   // Copies page `index` into `dst` (rows `pitch` bytes apart): from memory while held, else
   // read back from the store that holds the entry, else rasterised again. False, with an
   // error logged, only when none of those works.

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -46,6 +47,7 @@ TEST(CommandLine, RefusesBadValuesSayingWhatIsWrong) {
       {{"--build", "gold"}, "gold"},
       {{"--autoplay-birth-year", "1850"}, "'1850' is not a year of four digits from 1900 on"},
       {{"--autoplay-birth-year", "90"}, "'90' is not a year"},
+      {{"--renderer", "vulkan"}, "vulkan"},
       {{"--no-such-flag"}, "no-such-flag"},
   };
   for (const Case& c : cases) {
@@ -71,6 +73,10 @@ TEST(CommandLine, TakesGoodValues) {
   EXPECT_EQ(o.screenshot, "out/End.PNG");
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.autoplayBirthYear, 2015);
+  EXPECT_EQ(ChosenRenderer(o), engine::RendererChoice::Auto);
+  for (auto [word, path] :
+       {std::pair{"gl", engine::RendererChoice::Gl}, std::pair{"sdl", engine::RendererChoice::Sdl}})
+    EXPECT_EQ(ChosenRenderer(Parse({"--renderer", word}).result.options), path) << word;
 }
 
 // scripts/play puts its defaults first; what the player adds after them wins.

@@ -447,6 +447,7 @@ TEST_F(ParticleTest, BadEffectDataNamesTheKeyAndSparesTheOthers) {
       {R"({"colorOverLifetime": [[0, "#fff"]]})", "effects.Bad.colorOverLifetime"},
       {R"({"sizeOverLifetime": [[0, 1], [1, 2], [2, 3], [3, 4], [4, 5]]})", "at most four keys"},
       {R"({"children": [{"maxParticles": 0}]})", "effects.Bad.children[0].maxParticles"},
+      {R"({"blend": "screen"})", "effects.Bad.blend: expected \"alpha\" or \"additive\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -490,6 +491,9 @@ TEST_F(ParticleTest, TheGamesEffectsReadCleanlyAndFitTheirStorage) {
     }
   }
   EXPECT_TRUE(lib->Find("TrainSmoke")->settings.looping);
+  // Sparks add light; smoke covers.
+  EXPECT_EQ(lib->Find("CoalParticle")->settings.blend, BlendMode::Additive);
+  EXPECT_EQ(lib->Find("TrainSmoke")->settings.blend, BlendMode::Alpha);
 }
 
 }  // namespace

@@ -238,6 +238,40 @@ TEST_F(TextureAtlasTest, PivotsAndBordersComeFromTheSvgOrTheSettingsFile) {
   EXPECT_TRUE(panel->HasBorder());
 }
 
+// Sampling is data: a set's filter, a sprite's own entry over it, linear by default; and a
+// sprite read back from the cache samples as the one that was stored.
+TEST_F(TextureAtlasTest, FiltersComeFromTheSetsAndSurviveTheCache) {
+  Svg("ui/icon.svg", 16, 16);
+  Svg("ui/photo.svg", 16, 16);
+  Svg("world/coal.svg", 16, 16);
+  Svg("world/pixel.svg", 16, 16);
+  Write("sprites.json", R"({"sets": {"ui": {"filter": "nearest"}, "world": {"filter": "linear"}},
+                            "ui/photo": {"filter": "linear"},
+                            "world/pixel": {"filter": "nearest"}})");
+  const std::pair<const char*, TextureFilter> expected[] = {
+      {"ui/icon", TextureFilter::Nearest},
+      {"ui/photo", TextureFilter::Linear},
+      {"world/coal", TextureFilter::Linear},
+      {"world/pixel", TextureFilter::Nearest},
+  };
+  AtlasOptions o;
+  o.root = root;
+  const fs::path cache = root.string() + "_cache";  // beside the art, not among it
+  o.cache = atlas::FolderCache(cache);
+  for (bool fromCache : {false, true}) {
+    auto atlas = TextureAtlas::Build(o);
+    EXPECT_EQ(atlas->BuildStats().fromCache, fromCache);
+    for (auto [name, filter] : expected) {
+      const Sprite* s = atlas->Find(name);
+      ASSERT_NE(s, nullptr) << name;
+      EXPECT_EQ(s->Filter(), filter) << name << (fromCache ? " from the cache" : "");
+      // The sampling rides on the id; the page is the same either way.
+      EXPECT_EQ(&atlas->Page(s->texture), &atlas->Page(TextureSlotOf(s->texture)));
+    }
+  }
+  fs::remove_all(cache);
+}
+
 TEST_F(TextureAtlasTest, BrokenAndMissingFilesGiveTheMagentaPlaceholderAndAWarning) {
   Svg("world/good.svg", 10, 10);
   Write("world/broken.svg", "<svg this is not svg");
