@@ -15,6 +15,7 @@
 #include "game/frame/save_game_controller.h"
 #include "game/pool/pool_controller.h"
 #include "game/pool/pooled_world_ui_animators.h"
+#include "game/pool/world_ui_animators.h"
 
 namespace game {
 namespace {
@@ -219,8 +220,10 @@ engine::GameObject* GameController::GetWorldUIProgressBarFromPool(
     const engine::Transform* targetTransform, engine::Vec3 targetBufferPosition) {
   engine::GameObject* object = TakeAndActivate(poolType);
   if (!object) return nullptr;
+  // Parented first, keeping local values, then placed: kept world values would divide the
+  // template's scale by the container's (a world canvas is scaled far down).
+  if (parentTransformContainer) object->SetParent(parentTransformContainer->gameObject(), false);
   PlaceAt(object, targetTransform, targetBufferPosition);
-  if (parentTransformContainer) object->SetParent(parentTransformContainer->gameObject(), true);
   return object;
 }
 
@@ -234,7 +237,7 @@ void GameController::DisplayWorldUIImageAndTextAndPool(const engine::Transform* 
     PoolController::Instance()->ReturnPooledObject(PoolType::WorldUIImageAndText, object);
     return;
   }
-  object->SetParent(container->gameObject(), true);
+  object->SetParent(container->gameObject(), false);  // local values kept, as above
   PlaceAt(object, targetTransform, targetBufferPosition);
   if (auto* animator = object->GetComponent<PooledImageAndTextAnimator>())
     animator->StartAnimation(textContent);
@@ -246,7 +249,7 @@ void GameController::DisplayWorldUIObjectAndPool(PoolType poolType,
                                                  engine::Vec3 targetBufferPosition) {
   engine::GameObject* object = TakeAndActivate(poolType);
   if (!object) return;
-  if (parentTransformContainer) object->SetParent(parentTransformContainer->gameObject(), true);
+  if (parentTransformContainer) object->SetParent(parentTransformContainer->gameObject(), false);
   PlaceAt(object, targetTransform, targetBufferPosition);
   if (auto* animator = object->GetComponent<PooledObjectAnimator>()) {
     animator->SetReturnPoolType(poolType);
@@ -261,9 +264,10 @@ void GameController::DisplayWorldUIObjectAndPool(PoolType poolType,
                                                  std::string_view textContent) {
   engine::GameObject* object = TakeAndActivate(poolType);
   if (!object) return;
-  if (parentTransformContainer) object->SetParent(parentTransformContainer->gameObject(), true);
+  if (parentTransformContainer) object->SetParent(parentTransformContainer->gameObject(), false);
   PlaceAt(object, targetTransform, targetBufferPosition);
-  if (auto* label = object->GetComponentInChildren<engine::Text>()) label->SetText(textContent);
+  // The label itself, not the shadow that copies it.
+  if (auto* label = WorldUILabel(object)) label->SetText(textContent);
   if (auto* animator = object->GetComponent<PooledObjectAnimator>()) {
     animator->SetReturnPoolType(poolType);
     animator->StartAnimation();

@@ -126,7 +126,7 @@ class GameController : public SingletonComponent<GameController> {
   // --- floating world UI from the pools. The target position is the target's world position
   // plus the buffer. Each takes an object from the pool and activates it; a pool that yields
   // nothing makes the call do nothing (null). ---
-  // Placed at the target, then parented to the container keeping its world position.
+  // Parented to the container (keeping its local scale and rotation), placed at the target.
   engine::GameObject* GetWorldUIProgressBarFromPool(PoolType poolType,
                                                     engine::Transform* parentTransformContainer,
                                                     const engine::Transform* targetTransform,

@@ -20,6 +20,7 @@
 #include "game/debug/world_state_report.h"
 #include "game/frame/asset_controller.h"
 #include "game/input/joystick_controller.h"
+#include "game/pool/world_ui_templates.h"
 #include "game/scenes/screen_kit.h"
 #include "game/services/analytics_controller.h"
 #include "game/steering/steering.h"
@@ -153,6 +154,7 @@ std::map<std::string, engine::Template, std::less<>> WorldTemplates() {
   t["TankyEnemy"] = [](GameObject* p) { return BuildEnemy(p, EnemyType::Tanky); };
   for (const char* fx : {"CoalParticle", "HitParticle", "GearParticle", "DeathParticle"})
     t[fx] = engine::ParticleEffectLibrary::Shared().MakeTemplate(fx);
+  t.merge(WorldUITemplates());
   return t;
 }
 
@@ -279,11 +281,22 @@ WorldActors BuildWorldActors() {
       90.f);  // the art points along +x; the indicator's up is the aim
   pointer->Init(AddSprite(arrow, "world/player_arrow", 60));
 
+  // Floating world UI draws on a world-space canvas under the screens, one canvas unit about
+  // one pixel of the default window (the camera shows 10.8 units on 720 pixels).
+  GameObject* worldCanvas = engine::CreateObject("World Canvas");
+  auto* worldCanvasRect = worldCanvas->AddComponent<engine::RectTransform>();
+  auto* canvas = worldCanvas->AddComponent<engine::Canvas>();
+  canvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+  canvas->SetSortingOrder(-10);
+  worldCanvasRect->SetSizeDelta({1920.f, 1080.f});
+  worldCanvas->transform().SetLocalScale({0.015f, 0.015f, 1.f});
+
   // The director and the run's controllers.
   GameObject* director = engine::CreateObject("World Controller");
   auto* w = director->AddComponent<WorldController>();
   w->Init(tuning.World);
   w->_worldTransform = &world->transform();
+  w->_worldCanvasRect = worldCanvasRect;
   w->_coalSpawnContainer = &coalPoints->transform();
   w->_enemySpawnContainer = &enemyPoints->transform();
   w->_tutorialCoalStartPosition = tuning.Tutorial.TutorialCoalStartPosition;

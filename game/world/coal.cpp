@@ -4,8 +4,11 @@
 
 #include "engine/physics/physics.h"
 #include "engine/time/time.h"
+#include "engine/ui/rect_transform.h"
 #include "game/audio/audio_controller.h"
+#include "game/frame/game_controller.h"
 #include "game/pool/pool_controller.h"
+#include "game/pool/world_ui_templates.h"
 #include "game/world/player_controller.h"
 #include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
@@ -84,6 +87,17 @@ void Bucket::OnTriggerEnter2D(engine::Collider2D& other) {
   if (PlayerController* player = PlayerController::Instance()) player->ResetCurrentCoal();
   AudioController::Play(SoundEffectType::CoalInBucket);
   PoolController::PlayParticleAt(PoolParticleType::CoalParticle, at);
+  ShowFuelGain(coal->Value());
+}
+
+void Bucket::ShowFuelGain(int amount) {
+  GameController* services = GameController::Instance();
+  WorldController* world = WorldController::Instance();
+  engine::RectTransform* container = world ? world->PoolWorldUIContainerRect() : nullptr;
+  if (!services || !container) return;
+  services->DisplayWorldUIObjectAndPool(PoolType::WorldUIObject, &container->transform(),
+                                        &transform(), {0.f, 0.7f, 0.f},
+                                        FormatGain(amount, gainText_));
 }
 
 }  // namespace game

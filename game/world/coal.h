@@ -1,6 +1,8 @@
 #pragma once
 // A pooled piece of fuel. It drifts with the world, can be carried and thrown, and refuels
 // the train when it enters the bucket — a trigger area on the train.
+#include <array>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "game/frame/tuning_asset.h"
@@ -38,9 +40,14 @@ class Coal : public engine::Component {
   engine::Rigidbody2D* body_ = nullptr;
 };
 
+// Shows the fuel each piece gives as a rising "+N" over the bucket.
 class Bucket : public engine::Component {
  public:
   void OnTriggerEnter2D(engine::Collider2D& other) override;
+
+ private:
+  void ShowFuelGain(int amount);
+  std::array<char, 16> gainText_{};
 };
 
 }  // namespace game

@@ -254,6 +254,8 @@ void Gear::FixedUpdate() {
 void Gear::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!other.gameObject()->GetComponent<PlayerController>()) return;
   GameController::EarnCoins(1, 0.f);
+  if (GameController* services = GameController::Instance())
+    services->DisplayWorldUIImageAndTextAndPool(&transform(), {0.f, 0.4f, 0.f}, "+1");
   ++RunStats::Get().gearsCollected;
   AudioController::Play(SoundEffectType::CollectGear);
   PoolController::PlayParticleAt(PoolParticleType::GearParticle, engine::Vec3(other.WorldCenter()));

@@ -58,6 +58,9 @@ void WorldController::Awake() {
     _poolWorldUIContainerRect = containerRect;
     container->SetAsLastSibling();
     containerRect->SetSizeDelta({1.f, 1.f});
+    // The game services put floating world UI (gains, labels) there.
+    if (GameController* services = GameController::Instance())
+      services->SetWorldUIContainer(containerRect);
   }
   if (_tutorialCoalObject) _tutorialCoal = _tutorialCoalObject->GetComponent<Coal>();
 }
