@@ -4,8 +4,10 @@
 // screen on top), a game controller's left stick for joystick 0 and the space bar for the
 // swing. It fetches the nearest coal, carries it to the bucket and swings at enemies near the
 // stoker or the train. On the menus it taps Play, on a continue offer Yes, on game over Play
-// Again (and Home every third time); anything else it backs out of with the back key. Where
-// the screen on top has no such button it starts the run itself (UIController::StartRun).
+// Again (and Home every third time); through the tutorial it walks the rings, knocks out the
+// wave, delivers the coal and taps Next and Play as they come up; anything else it backs out
+// of with the back key. Where the screen on top has no such button it starts the run itself
+// (UIController::StartRun).
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -33,6 +35,8 @@ class AutoplayBot : public engine::Component {
   void StartRun();
   void Play();
   void Steer(engine::Vec2 direction);
+  // During the tutorial: where the page's lesson wants the stoker (false: play as in a run).
+  bool LessonTarget(engine::Vec2 me, engine::Vec2& target) const;
   // Taps the named button of the screen on top when it is on screen and nothing covers it.
   // False while it cannot (yet).
   bool TapButton(std::string_view name);

@@ -36,5 +36,7 @@ void BuildUIOptions(const ScreenContext& context);
 void BuildUICredits(const ScreenContext& context);
 void BuildUIConfirm(const ScreenContext& context);
 void BuildUIInfo(const ScreenContext& context);
+// The tutorial's pages over the first run; lets the on-screen joystick steer while it is up.
+void BuildUITutorial(const ScreenContext& context, JoystickController* joysticks);
 
 }  // namespace game

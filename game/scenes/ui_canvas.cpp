@@ -10,7 +10,6 @@
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
 #include "game/ui/ui_controller.h"
-#include "game/ui/ui_tutorial.h"
 
 namespace game {
 
@@ -30,7 +29,6 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   canvas->SetMatchWidthOrHeight(0.5f);
   // The registry first: every screen's animator reads its background when it wakes.
   auto* ui = canvasObject->AddComponent<UIController>();
-  canvasObject->AddComponent<UITutorial>();
   canvasObject->AddComponent<WorldStateReport>();
 
   // The shared dimming background, lent to whichever screen asks; it starts out of view.
@@ -61,6 +59,7 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   BuildUICredits(context);
   BuildUIConfirm(context);
   BuildUIInfo(context);
+  BuildUITutorial(context, joysticks);
 
   canvasObject->AddComponent<FirstScreenHandOver>();
 }
