@@ -177,6 +177,14 @@ bool AutoplayBot::WorkTheScreens() {
     // On to the next page as soon as it offers itself, Play at the end; meanwhile the page's
     // lesson is played like a run.
     waitedFrames_ = 0;
+    // Reads each page for a moment first, as a new player would.
+    const UITutorial* tutorial = UITutorial::Instance();
+    const int page = tutorial ? tutorial->CurrentTutorialPageIndex() : -1;
+    if (page != tutorialPage_) {
+      tutorialPage_ = page;
+      pageFrames_ = 0;
+    }
+    if (++pageFrames_ < kReadingFrames) return false;
     if (TapButton("Next Button")) return true;
     if (TapButton("Play Button")) {
       ++runsStarted_;

@@ -30,6 +30,8 @@ class AutoplayBot : public engine::Component {
 
   // Frames the bot waits for a button to come to rest on screen before it gives up on it.
   static constexpr int kButtonPatienceFrames = 90;
+  // Frames the bot spends on a tutorial page before it looks for Next or Play.
+  static constexpr int kReadingFrames = 90;
 
  private:
   void StartRun();
@@ -57,6 +59,8 @@ class AutoplayBot : public engine::Component {
   bool gameOverCounted_ = false;
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
+  int tutorialPage_ = -1;
+  int pageFrames_ = 0;
 };
 
 }  // namespace game

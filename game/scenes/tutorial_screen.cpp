@@ -230,10 +230,9 @@ void BuildUITutorial(const ScreenContext& context, JoystickController* joysticks
       Page(pages, 0, "MOVE", "Walk over the four rings. Drag the stick or use the arrow keys."));
   IndicatorPage(
       Page(pages, 1, "LOST?", "Walk off the screen and an arrow at its edge points back to you."));
-  EnemyPage(Page(pages, 2, "FIGHT",
-                 "Imps are coming for the train. Knock out all three: tap SWING or press Space."));
-  CoalPage(Page(pages, 3, "FEED THE TRAIN",
-                "Pick up the coal and carry or swing it into the bucket on the train."));
+  EnemyPage(Page(pages, 2, "FIGHT", "Knock out the three imps: tap SWING or press Space."));
+  CoalPage(
+      Page(pages, 3, "FEED THE TRAIN", "Pick up the coal and swing it into the train's bucket."));
   GameObject* finishArt =
       Page(pages, 4, "ALL ABOARD!", "Keep the boiler fed and the imps away. Press PLAY to start.");
   FinishPage(finishArt, finishArt->Parent());

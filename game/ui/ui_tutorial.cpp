@@ -82,6 +82,16 @@ void UITutorial::Awake() {
     if (UITutorial* t = Instance()) t->TutorialCheckpointComplete();
   };
   SetupTutorial();
+  dump_ = engine::StateDump::Register("tutorial", [] {
+    UITutorial* t = Instance();
+    WorldController* world = WorldController::Instance();
+    nlohmann::json j;
+    j["inProgress"] = TutorialInProgress();
+    j["page"] = t ? t->_currentTutorialPageIndex : -1;
+    j["checkpointComplete"] = t && t->_tutorialCheckpointIsComplete;
+    if (world) j["step"] = static_cast<int>(world->CurrentTutorialStep());
+    return j;
+  });
 }
 
 void UITutorial::Start() {

@@ -20,6 +20,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/dump/state_dump.h"
 #include "game/frame/singleton_component.h"
 #include "game/ui/ui_screen.h"
 
@@ -156,6 +157,7 @@ class UITutorial : public SingletonComponent<UITutorial, UIScreen> {
   int _currentTutorialPageIndex = 0;
   std::vector<engine::Ref<engine::GameObject>> _tutorialPageList;
   std::vector<engine::Ref<engine::Image>> _tutorialPageIndexArray;
+  engine::StateDump::Registration dump_;
 };
 
 }  // namespace game
