@@ -4,12 +4,13 @@
 // screen on top), a game controller's left stick for joystick 0 and the space bar for the
 // swing. It fetches the nearest coal, carries it to the bucket and swings at enemies near the
 // stoker or the train. On the menus it taps Play, on a continue offer Yes, on game over Play
-// Again (and Home every third time); anything else it backs out of with the back key. When a
-// mission reward waits, the menu's missions button comes first: it claims the rewards it can
-// see on the list, then backs out to the menu and plays. Where
-// the screen on top has no such button it starts the run itself (UIController::StartRun).
-// Now and then, when the coins cover an item, it goes from the main menu into the shop,
-// pages to the cheapest such item, buys it, puts it on and backs out.
+// Again (and Home every third time); through the tutorial it walks the rings, knocks out the
+// wave, delivers the coal and taps Next and Play as they come up. When a mission reward waits,
+// the menu's missions button comes first: it claims the rewards it can see on the list, then
+// backs out to the menu and plays. Now and then, when the coins cover an item, it goes from the
+// main menu into the shop, pages to the cheapest such item, buys it, puts it on and backs out.
+// Anything else it backs out of with the back key; where the screen on top has no such button
+// it starts the run itself (UIController::StartRun).
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -33,11 +34,15 @@ class AutoplayBot : public engine::Component {
 
   // Frames the bot waits for a button to come to rest on screen before it gives up on it.
   static constexpr int kButtonPatienceFrames = 90;
+  // Frames the bot spends on a tutorial page before it looks for Next or Play.
+  static constexpr int kReadingFrames = 90;
 
  private:
   void StartRun();
   void Play();
   void Steer(engine::Vec2 direction);
+  // During the tutorial: where the page's lesson wants the stoker (false: play as in a run).
+  bool LessonTarget(engine::Vec2 me, engine::Vec2& target) const;
   // Taps the named button of the screen on top when it is on screen and nothing covers it.
   // False while it cannot (yet).
   bool TapButton(std::string_view name);
@@ -77,6 +82,8 @@ class AutoplayBot : public engine::Component {
   bool missionListVisited_ = false;  // on this visit to the menu
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
+  int tutorialPage_ = -1;
+  int pageFrames_ = 0;
 };
 
 }  // namespace game

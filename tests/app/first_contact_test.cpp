@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/frame/save_game_data.h"
+#include "game/frame/save_game_format.h"
 #include "tests/app/temp_dir.h"
 
 namespace {
@@ -221,6 +223,11 @@ TEST_F(StokerProcess, CtrlCOnAHeadlessRunSaysItWasInterrupted) {
 // its interstitial, home.
 TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome) {
   const fs::path script = root_ / "path.json", state = root_ / "state.json";
+  // A player who switched the tutorial off: Play goes straight into a run.
+  game::SaveGameData saved;
+  saved.TutorialEnabled = false;
+  fs::create_directories(root_ / "data");
+  std::ofstream(root_ / "data" / "GameData.dat") << game::SerializeWithDigest(saved);
   // With the seed fixed, the enemies end a run left alone at 26 s; the offer stands from
   // 28 s to 38 s. The test network's video takes 5 s and waits on its end card for the back
   // key; the continued run (frozen meanwhile) ends at about 65 s, when the game-over screen

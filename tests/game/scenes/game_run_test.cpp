@@ -138,6 +138,13 @@ class GameRun : public ::testing::Test {
     return false;
   }
 
+  // A save from an earlier session whose player switched the tutorial off: a run is a run.
+  void TutorialSwitchedOff() {
+    game::SaveGameData saved;
+    saved.TutorialEnabled = false;
+    savedText_ = game::SerializeWithDigest(saved);
+  }
+
   int CoalPoolSize() const {
     const game::PoolData* pool = game::PoolController::Instance()->Pool(game::PoolType::Coal);
     return static_cast<int>(pool->PooledObjectList.size());
@@ -150,6 +157,7 @@ class GameRun : public ::testing::Test {
 };
 
 TEST_F(GameRun, WithNoInputNoCoalReachesTheBucket) {
+  TutorialSwitchedOff();
   Build(false);
   ASSERT_TRUE(RunUntilTheGameScene());
   game::UIController::StartRun();  // as Play would, with nobody at the controls after it
@@ -203,6 +211,7 @@ TEST_F(GameRun, StartUpLandsOnTheMainMenuWithTheFirstTrackAndTheSavedVolumes) {
 }
 
 TEST_F(GameRun, LosingFocusMidRunPausesItAndSilencesTheAudioUntilItIsBack) {
+  TutorialSwitchedOff();
   Build(false, true);
   ASSERT_TRUE(RunUntilTheGameScene());
   game::UIController::StartRun();
