@@ -102,10 +102,12 @@ class GameRun : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "stoker-run-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
     ASSERT_TRUE(engine::SetDataFolder(folder_));
-    // Without the bot nobody answers the age gate: a player who did so in an earlier session.
+    // Without the bot nobody answers the age gate or plays the tutorial: a player who did both
+    // in an earlier session.
     if (savedText_.empty() && !bot) {
       game::SaveGameData answered;
       answered.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
+      answered.TutorialEnabled = false;
       savedText_ = game::SerializeWithDigest(answered);
     }
     if (!savedText_.empty()) std::ofstream(folder_ / "GameData.dat") << savedText_;
@@ -142,6 +144,7 @@ class GameRun : public ::testing::Test {
   void TutorialSwitchedOff() {
     game::SaveGameData saved;
     saved.TutorialEnabled = false;
+    saved.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
     savedText_ = game::SerializeWithDigest(saved);
   }
 
