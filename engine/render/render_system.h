@@ -117,6 +117,8 @@ class RenderSystem : public System {
   // {0, 0} for an unknown id.
   Vec2 TextureSize(TextureId id) const;
   const TextureAtlas* Atlas() const { return atlas_; }
+  // Atlas pages are loaded the first time a frame draws from them: how many are in so far.
+  int AtlasPagesLoaded() const;
   // The atlas's white sprite (for flat colour) and placeholder.
   const Sprite& WhiteSprite() const;
 
@@ -164,10 +166,13 @@ class RenderSystem : public System {
   struct TextureSlot {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    bool pending = false;  // an atlas page not drawn yet, so not loaded yet
   };
 
   void ReadInfo();
   void UploadAtlas();
+  // Loads the atlas pages the frame's batches draw from that are not loaded yet.
+  void LoadDrawnPages();
   void CollectWorld();
   void EmitWorld();
   void DrawLayer(Layer& layer);

@@ -58,7 +58,7 @@ TEST_F(DebugObjectTest, ADebugBuildWritesTheRunsWarningsAndExceptionsToDebugDat)
     return false;
   };
   EXPECT_TRUE(has(Entry("LogWarning",
-                        "Pools - no template named \"WorldUIObject\"; an empty object stands in.")))
+                        "Pools - no template named \"UIMissionCoin\"; an empty object stands in.")))
       << ::testing::PrintToString(lines);
   EXPECT_TRUE(has(Entry("LogException", "gauge needle snapped")));
   EXPECT_TRUE(has(Entry("LogException", "BrokenGauge.Update ()")));
