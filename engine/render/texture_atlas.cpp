@@ -535,9 +535,9 @@ class AtlasBuilder {
     const std::vector<int> pageWidths = packer.PageWidths();
 
     atlas_.pages_.resize(pageUsed.size());
-    std::vector<std::vector<const Image*>> onPage(pageUsed.size());
-    for (const Image& b : builtins_) onPage[b.page].push_back(&b);
-    for (const Image& i : images_) onPage[i.page].push_back(&i);
+    std::vector<std::vector<Image*>> onPage(pageUsed.size());
+    for (Image& b : builtins_) onPage[b.page].push_back(&b);
+    for (Image& i : images_) onPage[i.page].push_back(&i);
     // Pages are filled side by side: each is megabytes of fresh memory, and the sprites on one
     // never touch another.
     atlas::ParallelFor(static_cast<int>(pageUsed.size()), threads_, [&](int p) {
@@ -546,7 +546,13 @@ class AtlasBuilder {
       page.width = std::max(1, pageWidths[p]);
       page.height = std::max(1, pageUsed[p]);
       atlas::SizePixelBuffer(page.rgba, static_cast<std::size_t>(page.width) * page.height * 4);
-      for (const Image* img : onPage[p]) Blit(*img, page);
+      for (Image* img : onPage[p]) {
+        Blit(*img, page);
+        // Each image is on one page only: its raster goes as soon as it is copied, so the
+        // pages grow while the rasters shrink rather than both being held at once.
+        std::vector<std::uint8_t>().swap(img->rgba);
+        img->surface.reset();
+      }
     });
   }
 
