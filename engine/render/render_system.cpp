@@ -379,7 +379,7 @@ void RenderSystem::UploadAtlasGl() {
     const std::uint8_t* px = p.rgba.empty() ? staging[i].data() : p.rgba.data();
     unsigned t = gl_->CreateTexture(p.width, p.height, px, p.width * 4);
     if (!t) LogError("Atlas page " + std::to_string(i) + " has no texture.");
-    textures_.push_back({nullptr, p.width, p.height, t});
+    textures_.push_back({.width = p.width, .height = p.height, .glTexture = t});
     std::vector<std::uint8_t>().swap(staging[i]);
   }
 }
@@ -392,7 +392,7 @@ void RenderSystem::UploadAtlas() {
   // never takes memory.
   for (int i = 0; i < atlas_->PageCount(); ++i) {
     const AtlasPage& p = atlas_->Page(i);
-    textures_.push_back({nullptr, p.width, p.height, true});
+    textures_.push_back({.width = p.width, .height = p.height, .pending = true});
   }
 }
 
