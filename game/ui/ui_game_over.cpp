@@ -61,15 +61,25 @@ void UIGameOver::OnDisplay() {
   if (gc) gc->IncrementGameOverCounter();
   const bool missionAsked = AskMissionQuestion();
   _ratePromptDue = RatePromptDue();
-  // Asked over the mission question the prompt would be refused; it stays due instead.
+  // Over the mission question the registry would refuse it: it waits for the dialog to close.
+  _ratePromptWaiting = _ratePromptDue && missionAsked;
   if (_ratePromptDue && !missionAsked)
     if (UIController* ui = UIController::Instance()) ui->DisplayUIRateGame();
   AnalyticsController::CustomEvent("UIGameOver");
   GameController::PauseGame();
 }
 
+void UIGameOver::Update() {
+  if (!_ratePromptWaiting) return;
+  UIController* ui = UIController::Instance();
+  if (!ui || ui->ActiveUI() != UIController::UIType::GameOver) return;
+  _ratePromptWaiting = false;
+  ui->DisplayUIRateGame();
+}
+
 void UIGameOver::OnHide() {
   _ratePromptDue = false;
+  _ratePromptWaiting = false;
   GameController::ResumeGame();
 }
 

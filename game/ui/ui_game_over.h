@@ -4,12 +4,15 @@
 // delay counter) in one save. Play again starts a new run, home returns to the main menu;
 // the game stays paused (time scale 0) until the player leaves.
 //
-// Then, over it, at most one question:
+// Then, over it, one question at a time:
 //   - a mission completed during the run: the confirm dialog asks whether to claim the
 //     reward now (Yes opens the mission list); asked once per completing run;
-//   - else, when the rate prompt is due (never on an iPhone): the rate prompt.
-// A due rate prompt takes the interstitial's turn, also when the mission question keeps it
-// waiting for a later game over (HoldsBackInterstitial, read by the ad controller).
+//   - when the rate prompt is due (never on an iPhone): the rate prompt, at once or, after
+//     the mission question, once the player declines it and is back on this screen (score
+//     missions complete on most runs early on, so a prompt that gave way to them would
+//     hardly ever be seen).
+// A due rate prompt takes the interstitial's turn (HoldsBackInterstitial, read by the ad
+// controller), also when the player leaves for the mission list and it is never shown.
 // Main thread only.
 #include <array>
 #include <cstdint>
@@ -46,6 +49,7 @@ class UIGameOver : public SingletonComponent<UIGameOver, UIScreen> {
   explicit UIGameOver(const Def& def);
 
   void Awake() override;
+  void Update() override;
 
   // The buttons.
   void PlayAgain();
@@ -77,6 +81,7 @@ class UIGameOver : public SingletonComponent<UIGameOver, UIScreen> {
   std::array<engine::Ref<engine::RectTransform>, kRecentScores> _recentBars{};
   float _recentBarMaxHeight = 80.f;
   bool _ratePromptDue = false;
+  bool _ratePromptWaiting = false;  // behind the mission question
   char _buffer[48] = {};
 };
 

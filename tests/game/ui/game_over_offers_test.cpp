@@ -218,23 +218,37 @@ TEST_F(GameOverOffersTest, ARunThatCompletesAMissionAsksToClaimItOnce) {
   EXPECT_EQ(engine::Time::TimeScale(), 1.f);
 }
 
-TEST_F(GameOverOffersTest, TheMissionQuestionGoesFirstAndADueRatePromptWaitsItsTurn) {
+TEST_F(GameOverOffersTest, TheMissionQuestionGoesFirstAndADueRatePromptFollowsItsNo) {
   test::LogLines log;
   PlayQuietRuns(4);
-  // The fifth run completes a mission: the question, and neither the prompt nor an ad.
-  const Offer offer = EndRun(kMissionTarget);
+  // The fifth run completes a mission: the question first, and no ad.
+  Offer offer = EndRun(kMissionTarget);
   EXPECT_EQ(offer.onTop, UIType::Confirm);
   EXPECT_FALSE(offer.interstitial);
-  EXPECT_EQ(log.Count(UIController::kDisplayRefused), 0);
+  // Declined: the prompt follows on the game-over screen, once.
+  UIConfirm::Instance()->No();
+  f.runtime.Frame();
+  ASSERT_EQ(Active(), UIType::RateGame);
+  UIRateGame::Instance()->No();
+  f.runtime.Frame();
+  EXPECT_EQ(Active(), UIType::GameOver);
+  PlayAgain();
+  offer = EndRun(1);
+  EXPECT_EQ(offer.onTop, UIType::GameOver);
+  EXPECT_TRUE(offer.interstitial);
   PlayAgain();
 
-  // The prompt comes at the next game over, once.
-  ASSERT_EQ(EndRun(1).onTop, UIType::RateGame);
-  UIRateGame::Instance()->No();
-  PlayAgain();
-  const Offer after = EndRun(1);
-  EXPECT_EQ(after.onTop, UIType::GameOver);
-  EXPECT_TRUE(after.interstitial);
+  // Accepted: the mission list, with no prompt over it; the prompt stays due.
+  Data().UIRateGameNextShowTime = 0;
+  missions_->ResetAllMissionsAndStartAtFirstMission();
+  offer = EndRun(kMissionTarget);
+  ASSERT_EQ(offer.onTop, UIType::Confirm);
+  EXPECT_FALSE(offer.interstitial);
+  UIConfirm::Instance()->Yes();
+  f.runtime.RunFrames(3);
+  EXPECT_EQ(Active(), UIType::Mission);
+  EXPECT_TRUE(UIRateGame::Instance()->CanDisplay());
+  EXPECT_EQ(log.Count(UIController::kDisplayRefused), 0);
 }
 
 }  // namespace
