@@ -237,6 +237,7 @@ TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome)
     {"at": 31,  "click": "Canvas/UI Game Continue/Content/Panel/Yes Button"},
     {"at": 36.5, "key": "Escape"},
     {"at": 67.5, "key": "Escape"},
+    {"at": 68,  "click": "Canvas/UI Confirm/Content/Panel/No Button"},
     {"at": 68.5, "click": "Canvas/UI Game Over/Content/Panel/Home Button"}
   ])";
   // A QA build passes the age gate with its forced range and keeps the continue's video.
