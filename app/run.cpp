@@ -93,9 +93,7 @@ class FrameTimes {
   void Mark() {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    const double cpu = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    const double cpu = ThreadCpuSeconds(&clock_gettime);
     if (frame_ >= 0 && wall - wall_ > longestWall_) {
       longest_ = frame_;
       longestWall_ = wall - wall_;
@@ -114,6 +112,14 @@ class FrameTimes {
   }
 
  private:
+  // This thread's CPU clock to the nanosecond (getrusage counts in scheduler ticks); the
+  // clock's time record is whatever type the reader takes.
+  template <typename Time>
+  static double ThreadCpuSeconds(int (*read)(clockid_t, Time*)) {
+    Time t{};
+    read(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
   std::int64_t frame_ = -1, longest_ = -1;
   double wall_ = 0, cpu_ = 0, longestWall_ = 0, longestCpu_ = 0;
 };

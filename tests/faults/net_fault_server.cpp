@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stops);
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGALRM);  // the bound
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -224,8 +225,9 @@ int main(int argc, char** argv) {
   }
   std::filesystem::rename(dir / "ports.part", dir / "ports");
 
-  const timespec bound{600, 0};
-  sigtimedwait(&stops, nullptr, &bound);
+  ::alarm(600);
+  int stop = 0;
+  sigwait(&stops, &stop);
 
   for (auto& s : servers) {
     std::ofstream log(dir / (s->Name() + ".log"));
