@@ -707,12 +707,17 @@ std::string AutoplayBot::SummaryLine() const {
   auto count = [](int n, const char* one, const char* many) {
     return fmt::format("{} {}", n, n == 1 ? one : many);
   };
-  return fmt::format(
-      "{} of {} taken, {}, {} and {} to the credits, {}", t.continuesTaken,
-      count(t.continuesTaken + t.continuesDeclined, "continue offer", "continue offers"),
-      count(t.homes, "trip home", "trips home"),
-      count(t.optionsVisits, "visit to the options", "visits to the options"), t.creditsVisits,
-      count(t.pauses, "pause", "pauses"));
+  // Only what it did: a short run reads "Bot: no choices made between runs yet".
+  std::string out;
+  auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+  if (const int offers = t.continuesTaken + t.continuesDeclined; offers > 0)
+    add(fmt::format("took {} of {}", t.continuesTaken,
+                    count(offers, "continue offer", "continue offers")));
+  if (t.homes > 0) add("went home " + count(t.homes, "time", "times"));
+  if (t.optionsVisits > 0) add("opened the options " + count(t.optionsVisits, "time", "times"));
+  if (t.creditsVisits > 0) add("opened the credits " + count(t.creditsVisits, "time", "times"));
+  if (t.pauses > 0) add("paused " + count(t.pauses, "run", "runs"));
+  return out.empty() ? std::string("no choices made between runs yet") : out;
 }
 
 }  // namespace game
