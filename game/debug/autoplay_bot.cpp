@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/ads/test_ad_network.h"
 #include "engine/core/launch_options.h"
@@ -575,10 +576,13 @@ bool AutoplayBot::WorkTheContinue(UIType active) {
 }
 
 void AutoplayBot::DecideTheGameOver(UIType active) {
-  if (active != UIType::GameOver) {
+  // Once per game over, also when a dialog opened over it for a while.
+  const std::vector<UIType>& stack = UIController::Instance()->UIStack();
+  if (std::find(stack.begin(), stack.end(), UIType::GameOver) == stack.end()) {
     gameOverDecided_ = false;
     return;
   }
+  if (active != UIType::GameOver) return;
   if (gameOverDecided_) return;
   gameOverDecided_ = true;
   MissionController* missions = MissionController::Instance();

@@ -108,7 +108,6 @@ class AutoplayBot : public engine::Component {
   int settleFrames_ = 0;  // after a tap, let the screens move before the next one
   bool releasePending_ = false;
   engine::Vec2 tapAt_{};
-  bool gameOverCounted_ = false;
   bool shopVisited_ = false;  // this main-menu visit
   bool shopDone_ = false;     // bought and put on, or nothing to buy
   int shopTarget_ = -1;       // the item being bought and put on

@@ -134,14 +134,20 @@ TEST_F(AutoplayGame, TheBotGoesThroughEveryScreenAPlayerSeesByItsOwnTaps) {
 
 TEST_F(AutoplayGame, TheSummaryTellsWhatTheSaveAndTheAdsShow) {
   Build(40);
-  PlayEnds(10, [] { return game::RunStats::Get().itemsBought > 0; });
+  // A purchase and a claimed reward: coins went out and came in.
+  PlayEnds(12, [] {
+    const game::RunStats& s = game::RunStats::Get();
+    return s.itemsBought > 0 && s.missionsClaimed > 0;
+  });
   ASSERT_FALSE(status_->Failed) << status_->Message;
   const game::RunStats& s = game::RunStats::Get();
   const game::SaveGameData& d = Data();
   ASSERT_GT(s.itemsBought, 0);
+  ASSERT_GT(s.missionsClaimed, 0);
   // Every coin in the save is accounted for: what it started with, plus earned, less spent.
   EXPECT_EQ(40 + s.coinsEarned - s.coinsSpent, d.Coin);
   EXPECT_GT(s.coinsSpent, 0);
+  EXPECT_GT(s.coinsEarned, 0);
   EXPECT_EQ(s.itemsBought + 1,
             std::count(d.OwnShopItemArray.begin(), d.OwnShopItemArray.end(), true));
   EXPECT_EQ(s.missionsClaimed,
