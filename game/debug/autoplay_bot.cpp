@@ -191,7 +191,7 @@ void AutoplayBot::Update() {
     return;
   }
   if (WorkTheScreens()) return;
-  if (MaybePause()) return;
+  if (MaybePause() || LostFocus()) return;
   Play();
 }
 
@@ -688,21 +688,38 @@ void AutoplayBot::WorkTheCredits() {
   }
 }
 
+void AutoplayBot::PlanTheRun() {
+  WorldController* world = WorldController::Instance();
+  const bool continued = world && world->CurrentGameState() == State::GameContinuePlaying;
+  const int key = RunStats::Get().runs * 2 + (continued ? 1 : 0);
+  if (plannedFor_ == key) return;
+  plannedFor_ = key;
+  runStart_ = engine::Time::Now();
+  pauseAt_ = choices_.Chance(kPauseARun) ? choices_.Between(10.f, 60.f) : -1.f;
+  // A second chance gets a shorter spell of attention than a fresh run.
+  focus_ = continued ? choices_.Between(20.f, 60.f) : choices_.Between(40.f, 150.f);
+}
+
 bool AutoplayBot::MaybePause() {
   WorldController* world = WorldController::Instance();
   if (!world || runsStarted_ == 0) return false;
   const State state = world->CurrentGameState();
   if (state != State::GamePlaying && state != State::GameContinuePlaying) return false;
-  const int run = RunStats::Get().runs;
-  if (pausePlannedFor_ != run) {
-    pausePlannedFor_ = run;
-    pauseAt_ = choices_.Chance(kPauseARun) ? choices_.Between(10.f, 60.f) : -1.f;
-    pauseRunStart_ = engine::Time::Now();
-  }
-  if (pauseAt_ < 0.f || engine::Time::Now() - pauseRunStart_ < pauseAt_) return false;
+  PlanTheRun();
+  if (pauseAt_ < 0.f || engine::Time::Now() - runStart_ < pauseAt_) return false;
   if (!TapButton("Pause Button")) return false;
   pauseAt_ = -1.f;
   ++tally_.pauses;
+  return true;
+}
+
+bool AutoplayBot::LostFocus() {
+  if (plannedFor_ < 0 || engine::Time::Now() - runStart_ < focus_) return false;
+  Steer({});
+  if (swingHeld_) {
+    InputSys()->InjectKey(engine::KeyCode::Space, false);
+    swingHeld_ = false;
+  }
   return true;
 }
 

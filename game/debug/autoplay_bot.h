@@ -5,7 +5,8 @@
 // the swing. It never calls a screen itself.
 //   - The age gate: filled in through its dropdown and fields (--autoplay-birth-year).
 //   - Runs: it fetches the nearest coal, carries it to the bucket and swings at enemies near
-//     the stoker or the train; now and then it pauses a run for a moment and resumes it.
+//     the stoker or the train; now and then it pauses a run for a moment and resumes it, and
+//     after a spell of attention (drawn per run) it lets go and the run ends.
 //   - A continue offer: the first is always taken (Yes, and the test network's rewarded video
 //     watched to its end card, then closed); later ones are taken or declined (No) by chance.
 //   - Game over: Play Again, or Home (more often while a mission reward waits).
@@ -91,9 +92,16 @@ class AutoplayBot : public engine::Component {
   void PlanErrands();
   void WorkTheOptions();
   void WorkTheCredits();
+  // Each run (and each continue) gets its plan: whether and when to pause, and how long the
+  // bot keeps its attention on the boiler.
+  void PlanTheRun();
   // During a run: now and then the pause button, and Resume a moment later (ButtonName).
   // True on the frame it taps.
   bool MaybePause();
+  // Past the run's spell of attention the bot lets go of the controls, as a tiring player
+  // does, and the run comes to its end: runs differ in length and the screens between runs
+  // come round. True while it has let go.
+  bool LostFocus();
   // The menu's Play was tapped: the next menu visit plans afresh.
   void LeftTheMenu();
   std::string SummaryLine() const;
@@ -140,10 +148,12 @@ class AutoplayBot : public engine::Component {
   int optionsStep_ = 0;
   int creditsFrames_ = 0;  // left to look at the credits
   bool closeWithBackKey_ = false;
-  // This run's pause: game seconds into the run (negative: none), and the run it was for.
+  // This run's plan: the run (runs x 2, +1 once continued) it is for, when it began, the pause
+  // (game seconds into the run; negative: none) and the attention span.
+  int plannedFor_ = -1;
+  double runStart_ = 0.0;
   float pauseAt_ = -1.f;
-  double pauseRunStart_ = 0.0;
-  int pausePlannedFor_ = -1;
+  float focus_ = 0.f;
 };
 
 }  // namespace game
