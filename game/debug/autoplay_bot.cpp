@@ -725,19 +725,21 @@ bool AutoplayBot::LostFocus() {
 
 std::string AutoplayBot::SummaryLine() const {
   const Tally& t = tally_;
-  auto count = [](int n, const char* one, const char* many) {
-    return fmt::format("{} {}", n, n == 1 ? one : many);
+  auto times = [](int n) {
+    return n == 1   ? std::string("once")
+           : n == 2 ? std::string("twice")
+                    : fmt::format("{} times", n);
   };
   // Only what it did: a short run reads "Bot: no choices made between runs yet".
   std::string out;
   auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
   if (const int offers = t.continuesTaken + t.continuesDeclined; offers > 0)
-    add(fmt::format("took {} of {}", t.continuesTaken,
-                    count(offers, "continue offer", "continue offers")));
-  if (t.homes > 0) add("went home " + count(t.homes, "time", "times"));
-  if (t.optionsVisits > 0) add("opened the options " + count(t.optionsVisits, "time", "times"));
-  if (t.creditsVisits > 0) add("opened the credits " + count(t.creditsVisits, "time", "times"));
-  if (t.pauses > 0) add("paused " + count(t.pauses, "run", "runs"));
+    add(fmt::format("took {} of {} continue {}", t.continuesTaken, offers,
+                    offers == 1 ? "offer" : "offers"));
+  if (t.homes > 0) add("went home " + times(t.homes));
+  if (t.optionsVisits > 0) add("opened the options " + times(t.optionsVisits));
+  if (t.creditsVisits > 0) add("opened the credits " + times(t.creditsVisits));
+  if (t.pauses > 0) add("paused " + times(t.pauses));
   return out.empty() ? std::string("no choices made between runs yet") : out;
 }
 
