@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "app/console.h"
@@ -81,6 +83,46 @@ void ApplyOptions(const engine::LaunchOptions& o) {
   engine::SetEditorMode(o.editor);
   if (o.offline) engine::SetForcedOffline(true);
 }
+
+// The longest frame of the loop, measured start to start (in a window that includes its
+// pacing wait), with the main thread's CPU time over the same span: a long wall time with
+// little CPU is the machine's doing, not the game's.
+class FrameTimes {
+ public:
+  // Ahead of each frame, and once after the last.
+  void Mark() {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double cpu = ThreadCpuSeconds(&clock_gettime);
+    if (frame_ >= 0 && wall - wall_ > longestWall_) {
+      longest_ = frame_;
+      longestWall_ = wall - wall_;
+      longestCpu_ = cpu - cpu_;
+    }
+    ++frame_;
+    wall_ = wall;
+    cpu_ = cpu;
+  }
+  std::string Line() const {
+    if (longest_ < 0) return "Longest frame: none ran";
+    return fmt::format(
+        "Longest frame: frame {} took {:.1f} ms of wall time and {:.1f} ms of main-thread CPU "
+        "time",
+        longest_, longestWall_ * 1e3, longestCpu_ * 1e3);
+  }
+
+ private:
+  // This thread's CPU clock to the nanosecond (getrusage counts in scheduler ticks); the
+  // clock's time record is whatever type the reader takes.
+  template <typename Time>
+  static double ThreadCpuSeconds(int (*read)(clockid_t, Time*)) {
+    Time t{};
+    read(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  std::int64_t frame_ = -1, longest_ = -1;
+  double wall_ = 0, cpu_ = 0, longestWall_ = 0, longestCpu_ = 0;
+};
 
 engine::RunLimits LimitsFor(const engine::LaunchOptions& o) {
   engine::RunLimits limits;
@@ -192,9 +234,12 @@ int Run(const engine::LaunchOptions& o) {
       }
     }
 
-    report = backend->Run(runtime, LimitsFor(o), [&runtime](std::int64_t, bool) {
+    FrameTimes frameTimes;
+    report = backend->Run(runtime, LimitsFor(o), [&runtime, &frameTimes](std::int64_t, bool) {
+      frameTimes.Mark();
       if (caughtSignal != 0) runtime.RequestQuit();
     });
+    frameTimes.Mark();
     exitCode = std::max(exitCode, ScriptExitCode(runtime));
     if (startup && startup->Failed) {
       std::fprintf(stderr, "stoker: start-up failed: %s\n", startup->Message.c_str());
@@ -216,6 +261,7 @@ int Run(const engine::LaunchOptions& o) {
     if (stopSignal != 0) exitCode = exit_code::kSignalBase + stopSignal;
     if (o.summary) {
       std::printf("%s\n", Summary(o, report, render, stopSignal).c_str());
+      std::printf("%s.\n", frameTimes.Line().c_str());
       if (data.fresh)
         std::printf(
             "Data folder: %s (fresh for this bot run; the player's saves were not touched)\n",

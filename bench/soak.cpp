@@ -4,13 +4,14 @@
 //   - every pool's size over time: a pool may grow to the busiest moment of play, but one
 //     that still grows in the second half of the run is a leak in disguise,
 //   - the longest frame's logic, as the main thread's CPU time (so a machine busy with other
-//     work cannot fail it) and, for the record, its wall time.
+//     work cannot fail it) and, for the record, its wall time; a frame over the limit prints
+//     where its time went.
 // It prints a table of samples and the three figures; with --check it exits 1 when one of
 // them is out of bounds.
 //   soak [--minutes M] [--warmup-minutes W] [--check] [--max-growth-mb MB] [--max-frame-ms MS]
 // --max-frame-ms 0 reports the longest frame without judging it (debug builds, CI).
 #include <fmt/format.h>
-#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,13 +98,18 @@ double ResidentMb() {
          (1024.0 * 1024.0);
 }
 
+// The scheduler's own count of the thread's running time, to the nanosecond. (getrusage's
+// figure is sampled at the timer tick on many kernels: a frame that happens to straddle a tick
+// is charged the whole 4 ms of it.)
+// The POSIX time record clock_gettime fills.
+template <class Record>
+Record RecordOf(int (*)(clockid_t, Record*));
+using TimeRecord = decltype(RecordOf(&::clock_gettime));
+
 double ThreadCpuSeconds() {
-  rusage u{};
-  ::getrusage(RUSAGE_THREAD, &u);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(u.ru_utime) + seconds(u.ru_stime);
+  TimeRecord t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -127,6 +133,25 @@ std::size_t Total(const std::map<std::string, std::size_t>& sizes) {
   std::size_t n = 0;
   for (const auto& [name, size] : sizes) n += size;
   return n;
+}
+
+// The parts of a frame that took any time, longest first, with the slowest system.
+std::string PhaseLine(const engine::Runtime::FrameTimes& t) {
+  using Phase = engine::Runtime::FramePhase;
+  std::vector<std::pair<double, Phase>> parts;
+  for (int p = 0; p < static_cast<int>(Phase::Count); ++p)
+    if (t.ms[p] >= 0.01) parts.emplace_back(t.ms[p], static_cast<Phase>(p));
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a > b; });
+  std::string line;
+  for (const auto& [ms, phase] : parts)
+    line += fmt::format("{}{} {:.3f} ms", line.empty() ? "" : ", ",
+                        engine::Runtime::FramePhaseName(phase), ms);
+  if (t.slowestSystemMs >= 0.01)
+    line += fmt::format("; slowest system {} {:.3f} ms", t.slowestSystem, t.slowestSystemMs);
+  if (t.slowestComponentMs >= 0.01)
+    line += fmt::format("; slowest component {}::{} {:.3f} ms", t.slowestComponent,
+                        t.slowestComponentHook, t.slowestComponentMs);
+  return line.empty() ? "nothing measurable" : line;
 }
 
 struct Sample {
@@ -174,6 +199,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine::Runtime runtime({.headless = true});
+    runtime.SetFrameTiming(true);
     engine::SetLaunchOptions(o);
     backend->Install(runtime);
     engine::Sprites::ReleasePixels();
@@ -196,6 +222,9 @@ int main(int argc, char** argv) {
     double warmRss = 0.0;
     double longestCpu = 0.0, longestWall = 0.0;
     std::int64_t longestCpuFrame = -1;
+    engine::Runtime::FrameTimes longestTimes;
+    int slowFramesLogged = 0;
+    constexpr int kSlowFramesLogged = 20;
     const double startWall = WallSeconds();
     std::printf("%10s %9s %8s %11s %7s %6s\n", "game min", "RSS MB", "pooled", "components",
                 "bodies", "runs");
@@ -208,6 +237,15 @@ int main(int argc, char** argv) {
         if (cpu > longestCpu) {
           longestCpu = cpu;
           longestCpuFrame = i;
+          longestTimes = runtime.LastFrameTimes();
+        }
+        // A frame over the limit says where its time went, the first few times.
+        if (settings.maxFrameMs > 0.0 && cpu * 1e3 > settings.maxFrameMs &&
+            slowFramesLogged < kSlowFramesLogged) {
+          ++slowFramesLogged;
+          std::printf("slow frame %lld (game minute %.1f): %.3f ms of logic; %s\n",
+                      static_cast<long long>(i), static_cast<double>(i) * step / 60.0, cpu * 1e3,
+                      PhaseLine(runtime.LastFrameTimes()).c_str());
         }
         longestWall = std::max(longestWall, wall);
       }
@@ -264,6 +302,8 @@ int main(int argc, char** argv) {
         "longest frame after warm-up: %.3f ms of logic (main-thread CPU, frame %lld), "
         "%.3f ms wall\n",
         longestCpu * 1e3, static_cast<long long>(longestCpuFrame), longestWall * 1e3);
+
+    std::printf("  its parts: %s\n", PhaseLine(longestTimes).c_str());
 
     if (game::PoolController::Instance() == nullptr || end.runs == 0) {
       std::printf("FAIL: the bot never played a run\n");

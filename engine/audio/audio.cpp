@@ -158,6 +158,10 @@ void AudioSource::Play() {
   if (clip) Start(main_, clip, 1.f);
 }
 
+void AudioSource::Prepare() {
+  if (clip && clip->Streamed() && !main_.stream) main_.stream = std::make_unique<AudioStream>();
+}
+
 void AudioSource::Stop() {
   main_.playing = false;
 }

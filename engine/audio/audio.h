@@ -83,6 +83,8 @@ class AudioSource : public Component {
   AudioMixerGroup* outputAudioMixerGroup = nullptr;
 
   void Play();
+  // Makes now what playing a streamed clip needs, so the first Play allocates nothing.
+  void Prepare();
   void Stop();
   void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.f);
   // Playing while the main clip plays or any one-shot still sounds.

@@ -63,6 +63,11 @@ class GameObject : public Object {
   // Reparent. With worldPositionStays the world position, rotation and scale are kept.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   const std::vector<GameObject*>& Children() const { return childView_; }
+  // Room for `count` children, so that taking that many (back) allocates nothing.
+  void ReserveChildren(std::size_t count) {
+    children_.reserve(count);
+    childView_.reserve(count);
+  }
   int ChildCount() const { return static_cast<int>(children_.size()); }
   GameObject* Child(int index) const { return childView_.at(index); }
   int SiblingIndex() const;

@@ -1,7 +1,10 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iterator>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 
@@ -112,7 +115,19 @@ void Runtime::RunList(std::vector<Component*>& list, const char* what) {
     const std::uint64_t sequence = c->sequence_;
     if (sequence >= end) break;
     const std::uint64_t edits = listEdits_;
-    Call(c, what, [c] { (c->*Hook)(); });
+    if (frameTiming_) {
+      const auto t = std::chrono::steady_clock::now();
+      Call(c, what, [c] { (c->*Hook)(); });
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+      if (ms > frameTimes_.slowestComponentMs) {
+        frameTimes_.slowestComponentMs = ms;
+        frameTimes_.slowestComponent = typeid(*c).name();
+        frameTimes_.slowestComponentHook = what;
+      }
+    } else {
+      Call(c, what, [c] { (c->*Hook)(); });
+    }
     // A callback switched components on or off: carry on after this one's place.
     if (edits == listEdits_)
       ++i;
@@ -349,25 +364,91 @@ void Runtime::Frame() {
   time_.time += time_.deltaTime;
   ++time_.frameCount;
 
-  for (auto& s : systems_) s->BeginFrame();
-  RunStarts();
-  FixedSteps();
-  RunList<&Component::Update>(updateList_, "Update");
-  routines_.Tick();
-  for (auto& s : systems_) s->Update();
-  RunList<&Component::LateUpdate>(lateList_, "LateUpdate");
-  for (auto& s : systems_) s->LateUpdate();
+  if (frameTiming_) {
+    TimedFrame();
+  } else {
+    for (auto& s : systems_) s->BeginFrame();
+    RunStarts();
+    FixedSteps();
+    RunList<&Component::Update>(updateList_, "Update");
+    routines_.Tick();
+    for (auto& s : systems_) s->Update();
+    RunList<&Component::LateUpdate>(lateList_, "LateUpdate");
+    for (auto& s : systems_) s->LateUpdate();
+    renderThisFrame_ = !options_.headless || renderEveryFrame_ || renderRequested_;
+    renderRequested_ = false;
+    if (renderThisFrame_)
+      for (auto& s : systems_) s->Render();
+    for (auto& s : systems_) s->EndFrame();
+    Sweep();
+  }
+  inFrame_ = false;
+  if (frameTiming_) {
+    const auto t = std::chrono::steady_clock::now();
+    StepLoading();
+    frameTimes_.ms[static_cast<int>(FramePhase::Loading)] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  } else {
+    StepLoading();
+  }
+  current_ = saved ? saved : this;
+}
 
+// The same frame as above, with the clock read between the parts.
+void Runtime::TimedFrame() {
+  using Clock = std::chrono::steady_clock;
+  frameTimes_ = {};
+  auto mark = Clock::now();
+  auto lap = [&](FramePhase phase) {
+    const auto now = Clock::now();
+    frameTimes_.ms[static_cast<int>(phase)] =
+        std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  };
+  for (auto& s : systems_) s->BeginFrame();
+  lap(FramePhase::BeginFrame);
+  RunStarts();
+  lap(FramePhase::Starts);
+  FixedSteps();
+  lap(FramePhase::FixedSteps);
+  RunList<&Component::Update>(updateList_, "Update");
+  lap(FramePhase::Update);
+  routines_.Tick();
+  lap(FramePhase::Routines);
+  auto timed = [&](System& s, void (System::*hook)()) {
+    const auto t = Clock::now();
+    (s.*hook)();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    if (ms > frameTimes_.slowestSystemMs) {
+      frameTimes_.slowestSystemMs = ms;
+      frameTimes_.slowestSystem = typeid(s).name();
+    }
+  };
+  for (auto& s : systems_) timed(*s, &System::Update);
+  lap(FramePhase::SystemsUpdate);
+  RunList<&Component::LateUpdate>(lateList_, "LateUpdate");
+  lap(FramePhase::LateUpdate);
+  for (auto& s : systems_) timed(*s, &System::LateUpdate);
+  lap(FramePhase::SystemsLateUpdate);
   renderThisFrame_ = !options_.headless || renderEveryFrame_ || renderRequested_;
   renderRequested_ = false;
   if (renderThisFrame_)
     for (auto& s : systems_) s->Render();
+  lap(FramePhase::Render);
   for (auto& s : systems_) s->EndFrame();
-
+  lap(FramePhase::EndFrame);
   Sweep();
-  inFrame_ = false;
-  StepLoading();
-  current_ = saved ? saved : this;
+  lap(FramePhase::Sweep);
+}
+
+const char* Runtime::FramePhaseName(FramePhase phase) {
+  static const char* const kNames[] = {
+      "begin frame", "starts",          "fixed steps", "update",
+      "routines",    "systems' update", "late update", "systems' late update",
+      "render",      "end frame",       "sweep",       "scene loading"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(FramePhase::Count));
+  const auto i = static_cast<std::size_t>(phase);
+  return i < std::size(kNames) ? kNames[i] : "";
 }
 
 void Runtime::RunFrames(int count) {

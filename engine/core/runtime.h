@@ -77,6 +77,35 @@ class Runtime {
   void SetRenderEveryFrame(bool on) { renderEveryFrame_ = on; }
   void RequestRender() { renderRequested_ = true; }
 
+  // Where a frame's wall time went, for hunting a slow frame (the soak): off by default, and
+  // then nothing is timed.
+  enum class FramePhase {
+    BeginFrame,
+    Starts,
+    FixedSteps,
+    Update,
+    Routines,
+    SystemsUpdate,
+    LateUpdate,
+    SystemsLateUpdate,
+    Render,
+    EndFrame,
+    Sweep,
+    Loading,
+    Count
+  };
+  struct FrameTimes {
+    double ms[static_cast<int>(FramePhase::Count)] = {};
+    double slowestSystemMs = 0.0;     // the longest single system Update or LateUpdate
+    const char* slowestSystem = "";   // its type's name, as the compiler gives it
+    double slowestComponentMs = 0.0;  // the longest single Update or LateUpdate call
+    const char* slowestComponent = "";
+    const char* slowestComponentHook = "";
+  };
+  static const char* FramePhaseName(FramePhase phase);
+  void SetFrameTiming(bool on) { frameTiming_ = on; }
+  const FrameTimes& LastFrameTimes() const { return frameTimes_; }
+
   TimeState& TimeData() { return time_; }
   Clock& GetClock() { return *clock_; }
   RoutineScheduler& Routines() { return routines_; }
@@ -215,6 +244,9 @@ class Runtime {
   std::unique_ptr<Loading> loading_;
   std::unique_ptr<Scene> readyScene_;  // switched in at the end of the frame
 
+  void TimedFrame();
+  bool frameTiming_ = false;
+  FrameTimes frameTimes_;
   bool renderEveryFrame_ = false;
   bool renderRequested_ = false;
   bool renderThisFrame_ = false;

@@ -1,10 +1,9 @@
 #include "engine/net/http_transport.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 
+#include "engine/net/curl_library.h"
 #include "engine/net/url.h"
 
 namespace engine {
@@ -37,8 +36,6 @@ std::shared_ptr<HttpTransport> HttpTransport::Acquire() {
   static std::weak_ptr<HttpTransport> current;
   std::lock_guard lock(guard);
   if (auto running = current.lock()) return running;
-  static std::once_flag curl;
-  std::call_once(curl, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   PrepareImageDecoding();
   std::shared_ptr<HttpTransport> made(new HttpTransport());
   current = made;
@@ -46,14 +43,31 @@ std::shared_ptr<HttpTransport> HttpTransport::Acquire() {
 }
 
 HttpTransport::HttpTransport() {
-  multi_ = curl_multi_init();
-  if (CURLSH* share = curl_share_init()) {
+  decoder_ = std::thread([this] { DecodeLoop(); });
+}
+
+bool HttpTransport::Open() {
+  std::string why;
+  curl_ = Curl(&why);
+  CURLM* multi = curl_ ? curl_->multi_init() : nullptr;
+  if (!multi) {
+    std::vector<std::shared_ptr<HttpJob>> waiting;
+    if (why.empty()) why = "cannot start an HTTP transfer";
+    {
+      std::lock_guard lock(mutex_);
+      unusable_ = why;
+      waiting.swap(incoming_);
+    }
+    for (auto& job : waiting) Refuse(job, why);
+    return false;
+  }
+  if (CURLSH* share = curl_->share_init()) {
     // Every transfer runs on the network thread, so the share needs no lock callbacks.
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     share_ = share;
   }
-  if (multi_) network_ = std::thread([this] { NetworkLoop(); });
-  decoder_ = std::thread([this] { DecodeLoop(); });
+  multi_.store(multi);
+  return true;
 }
 
 HttpTransport::~HttpTransport() {
@@ -62,29 +76,39 @@ HttpTransport::~HttpTransport() {
     stop_ = true;
   }
   decodeWanted_.notify_all();
-  if (multi_) curl_multi_wakeup(Multi(multi_));
+  Wake();
   if (network_.joinable()) network_.join();
   if (decoder_.joinable()) decoder_.join();
-  if (share_) curl_share_cleanup(static_cast<CURLSH*>(share_));
-  if (multi_) curl_multi_cleanup(Multi(multi_));
+  if (share_) curl_->share_cleanup(static_cast<CURLSH*>(share_));
+  if (void* m = multi_.load()) curl_->multi_cleanup(Multi(m));
+}
+
+void HttpTransport::Refuse(const std::shared_ptr<HttpJob>& job, const std::string& why) {
+  job->outcome = HttpOutcome::NetworkError;
+  job->error = why;
+  Deliver(job);
 }
 
 void HttpTransport::Submit(std::shared_ptr<HttpJob> job) {
-  if (!multi_) {
-    job->outcome = HttpOutcome::NetworkError;
-    job->error = "cannot start an HTTP transfer";
-    Deliver(job);
-    return;
-  }
+  std::string why;
   {
     std::lock_guard lock(mutex_);
-    incoming_.push_back(std::move(job));
+    why = unusable_;
+    // Before libcurl is open the network thread finds the job waiting when it starts.
+    if (why.empty()) incoming_.push_back(std::move(job));
+    // The first request starts the network thread, which opens libcurl: a run that never
+    // goes online never loads it.
+    if (why.empty() && !network_.joinable())
+      network_ = std::thread([this] {
+        if (Open()) NetworkLoop();
+      });
   }
-  curl_multi_wakeup(Multi(multi_));
+  if (!why.empty()) return Refuse(job, why);
+  Wake();
 }
 
 void HttpTransport::Wake() {
-  if (multi_) curl_multi_wakeup(Multi(multi_));
+  if (void* m = multi_.load()) Curl()->multi_wakeup(Multi(m));
 }
 
 void HttpTransport::Deliver(const std::shared_ptr<HttpJob>& job) {
@@ -107,7 +131,7 @@ std::size_t HttpTransport::OnBody(char* data, std::size_t size, std::size_t coun
 
 void HttpTransport::Begin(std::shared_ptr<HttpJob> job) {
   if (job->cancelled) return;
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl_->easy_init();
   if (!easy) {
     job->outcome = HttpOutcome::NetworkError;
     job->error = "cannot start an HTTP transfer";
@@ -122,40 +146,40 @@ void HttpTransport::Begin(std::shared_ptr<HttpJob> job) {
   const HttpOptions& o = t->job->options;
   t->deadline = Clock::now() + std::chrono::milliseconds(o.totalTimeoutMs);
 
-  curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->job->cap));
+  curl_->easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+  curl_->easy_setopt(easy, CURLOPT_PRIVATE, t);
+  curl_->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_->easy_setopt(easy, CURLOPT_WRITEDATA, t);
+  curl_->easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+  curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_->easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
+  curl_->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+  curl_->easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
+  curl_->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->job->cap));
   // Redirects are followed here, hop by hop, so that each one can be checked.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_->easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!o.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
+  curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!o.caFile.empty()) curl_->easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075700
   // The CA bundle is read once and kept in the multi handle for every later handshake.
   // curl caches only a store read from one file, so the certificate folder that some
   // builds add by default is left out: the system's bundle file holds the same roots.
-  curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 24L * 60 * 60);
-  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  curl_->easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 24L * 60 * 60);
+  curl_->easy_setopt(easy, CURLOPT_CAPATH, nullptr);
 #endif
-  if (share_) curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(share_));
+  if (share_) curl_->easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(share_));
   // Decoded sizes pass through OnBody, so the cap also holds for compressed bodies.
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  if (!o.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, o.userAgent.c_str());
+  curl_->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  if (!o.userAgent.empty()) curl_->easy_setopt(easy, CURLOPT_USERAGENT, o.userAgent.c_str());
 
-  if (curl_multi_add_handle(Multi(multi_), easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
+  if (curl_->multi_add_handle(Multi(multi_.load()), easy) != CURLM_OK) {
+    curl_->easy_cleanup(easy);
     t->job->outcome = HttpOutcome::NetworkError;
     t->job->error = "cannot queue the HTTP transfer";
     Deliver(t->job);
@@ -166,14 +190,14 @@ void HttpTransport::Begin(std::shared_ptr<HttpJob> job) {
 
 void HttpTransport::Release(Transfer& t) {
   if (!t.easy) return;
-  curl_multi_remove_handle(Multi(multi_), t.easy);
-  curl_easy_cleanup(t.easy);
+  curl_->multi_remove_handle(Multi(multi_.load()), t.easy);
+  curl_->easy_cleanup(t.easy);
   t.easy = nullptr;
 }
 
 bool HttpTransport::Follow(Transfer& t, std::string& why) {
   char* location = nullptr;
-  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+  curl_->easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
   std::string next = location ? location : "";
   std::string scheme = UrlScheme(next);
   if (scheme != "http" && scheme != "https") {
@@ -200,15 +224,15 @@ bool HttpTransport::Follow(Transfer& t, std::string& why) {
   t.job->body.clear();
   t.overflowed = false;
   t.errorText[0] = '\0';
-  curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str());
-  curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+  curl_->easy_setopt(t.easy, CURLOPT_URL, t.url.c_str());
+  curl_->easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
   return true;
 }
 
 void HttpTransport::Completed(Transfer& t, int curlResult, std::vector<Transfer*>& follow) {
   HttpJob& job = *t.job;
   long code = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+  curl_->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
   job.responseCode = code;
   auto result = static_cast<CURLcode>(curlResult);
   auto finish = [&](HttpOutcome outcome, std::string error = {}) {
@@ -225,16 +249,16 @@ void HttpTransport::Completed(Transfer& t, int curlResult, std::vector<Transfer*
                     "the response is larger than " + std::to_string(job.cap) + " bytes");
     }
     return finish(HttpOutcome::NetworkError,
-                  t.errorText[0] ? t.errorText : curl_easy_strerror(result));
+                  t.errorText[0] ? t.errorText : curl_->easy_strerror(result));
   }
   if (code >= 300 && code < 400) {
     char* location = nullptr;
-    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+    curl_->easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
     if (!location || !*location)
       return finish(HttpOutcome::HttpError,
                     "HTTP status " + std::to_string(code) + " without a Location to follow");
     std::string why;
-    curl_multi_remove_handle(Multi(multi_), t.easy);
+    curl_->multi_remove_handle(Multi(multi_.load()), t.easy);
     if (!Follow(t, why)) return finish(HttpOutcome::NetworkError, why);
     follow.push_back(&t);
     return;
@@ -268,28 +292,28 @@ void HttpTransport::NetworkLoop() {
       if (t->job->cancelled) Release(*t);
 
     int running = 0;
-    curl_multi_perform(Multi(multi_), &running);
+    curl_->multi_perform(Multi(multi_.load()), &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+    while (CURLMsg* msg = curl_->multi_info_read(Multi(multi_.load()), &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+      curl_->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
       if (!t) continue;
       CURLcode result = msg->data.result;  // msg is only valid until the handle is removed
       Completed(*t, result, follow);
     }
     // Added back only once the done messages are read.
     for (Transfer* t : follow)
-      if (curl_multi_add_handle(Multi(multi_), t->easy) != CURLM_OK) {
+      if (curl_->multi_add_handle(Multi(multi_.load()), t->easy) != CURLM_OK) {
         t->job->outcome = HttpOutcome::NetworkError;
         t->job->error = "cannot queue the HTTP transfer";
-        curl_easy_cleanup(t->easy);
+        curl_->easy_cleanup(t->easy);
         t->easy = nullptr;
         Deliver(t->job);
       }
     follow.clear();
     std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
-    curl_multi_poll(Multi(multi_), nullptr, 0, kIdleWaitMs, nullptr);
+    curl_->multi_poll(Multi(multi_.load()), nullptr, 0, kIdleWaitMs, nullptr);
   }
   for (auto& t : transfers_) Release(*t);
   transfers_.clear();

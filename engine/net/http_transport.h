@@ -1,6 +1,7 @@
 #pragma once
 // The threads behind every HttpClient in the process: a network thread that runs all
-// transfers on one libcurl multi handle, and a decoder thread for pictures. Clients hand
+// transfers on one libcurl multi handle (started, and libcurl opened, by the first request),
+// and a decoder thread for pictures. Clients hand
 // jobs over and get them back through their inboxes; nothing here touches an HttpRequest.
 // Internal to engine/net.
 #include <atomic>
@@ -15,6 +16,8 @@
 #include "engine/net/http_client.h"
 
 namespace engine {
+
+struct CurlLibrary;
 
 // A client's finished jobs, waiting for its next Poll().
 struct HttpInbox {
@@ -65,8 +68,16 @@ class HttpTransport {
   static void Deliver(const std::shared_ptr<HttpJob>& job);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
 
-  void* multi_ = nullptr;  // CURLM*
-  void* share_ = nullptr;  // CURLSH*: TLS sessions across transfers
+  // Opens libcurl and the multi handle (network thread); false, with every waiting job
+  // refused, when the network can't be used.
+  bool Open();
+  // Answers a job that can't be sent.
+  static void Refuse(const std::shared_ptr<HttpJob>& job, const std::string& why);
+
+  const CurlLibrary* curl_ = nullptr;  // set by the network thread before multi_
+  std::atomic<void*> multi_{nullptr};  // CURLM*, once open
+  void* share_ = nullptr;              // CURLSH*: TLS sessions across transfers
+  std::string unusable_;               // why no transfer can start (under mutex_)
 
   std::mutex mutex_;
   std::condition_variable decodeWanted_;

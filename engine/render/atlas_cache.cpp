@@ -13,8 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/app_identity.h"
+#include "engine/render/page_codec.h"
 #include "engine/render/parallel_for.h"
-#include "engine/render/png_codec.h"
+#include "engine/render/pixel_buffer.h"
 
 namespace engine::atlas {
 namespace fs = std::filesystem;
@@ -26,11 +27,17 @@ constexpr std::uintmax_t kMaxIndexBytes = 8u << 20;
 // Older entries kept beside the current one (another checkout, another quality setting).
 constexpr std::size_t kOtherEntriesKept = 2;
 
+// Stored deflate blocks cost a few bytes each, so a page file is never much larger than its
+// pixels.
+std::uintmax_t PageFileLimit(int width, int height) {
+  return static_cast<std::uintmax_t>(width) * height * 5 + 4096;
+}
+
 std::string IndexName(const std::string& key) {
   return "atlas-" + key + ".json";
 }
 std::string PageName(const std::string& key, int page) {
-  return "atlas-" + key + "-" + std::to_string(page) + ".png";
+  return "atlas-" + key + "-" + std::to_string(page) + ".page";
 }
 
 bool IsKey(std::string_view s) {
@@ -145,9 +152,9 @@ bool ReadSprite(const nlohmann::json& j, const std::vector<AtlasPage>& pages, Sp
   return true;
 }
 
-// The page file starts as a PNG of the page's size and is no larger than one can be; the rest
+// The page file starts as one of the page's size and is no larger than one can be; the rest
 // is checked when it is decoded.
-bool PngHeaderFits(const fs::path& path, const AtlasPage& page, std::string* why) {
+bool PageFileFits(const fs::path& path, const AtlasPage& page, std::string* why) {
   auto fail = [&](const char* reason) {
     if (why) *why = reason;
     return false;
@@ -155,21 +162,12 @@ bool PngHeaderFits(const fs::path& path, const AtlasPage& page, std::string* why
   std::error_code ec;
   std::uintmax_t size = fs::file_size(path, ec);
   if (ec) return fail("missing");
-  if (size > static_cast<std::uintmax_t>(page.width) * page.height * 5 + 4096)
-    return fail("too large");
-  unsigned char head[33] = {};
+  if (size > PageFileLimit(page.width, page.height)) return fail("too large");
+  char head[kPageHeaderBytes] = {};
   std::ifstream f(path, std::ios::binary);
-  if (!f.read(reinterpret_cast<char*>(head), sizeof head)) return fail("cut short");
-  static const unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  auto be32 = [&](int at) {
-    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
-           (std::uint32_t{head[at + 2]} << 8) | head[at + 3];
-  };
-  if (std::memcmp(head, kStart, sizeof kStart) != 0 ||
-      be32(16) != static_cast<std::uint32_t>(page.width) ||
-      be32(20) != static_cast<std::uint32_t>(page.height))
-    return fail("not a PNG of the page's size");
+  if (!f.read(head, sizeof head)) return fail("cut short");
+  if (!PageHeaderFits({head, sizeof head}, page.width, page.height))
+    return fail("not a page of the page's size");
   return true;
 }
 
@@ -209,7 +207,8 @@ void Prune(const fs::path& folder, const std::string& key) {
     std::string rest = name.substr(38);
     if (rest == ".json") {
       if (k != key) others.push_back({k, it->last_write_time(ec)});
-    } else if (rest.size() > 5 && rest[0] == '-' && rest.compare(rest.size() - 4, 4, ".png") == 0) {
+    } else if (rest.size() > 6 && rest[0] == '-' &&
+               rest.compare(rest.size() - 5, 5, ".page") == 0) {
       pages.push_back(it->path());
     }
   }
@@ -264,7 +263,7 @@ bool LoadCache(const fs::path& folder, const std::string& key, int pageSize, int
     AtlasPage page;
     page.width = p[0].get<int>();
     page.height = p[1].get<int>();
-    if (page.width != pageSize || page.height < 1 || page.height > pageSize)
+    if (page.width < 1 || page.width > pageSize || page.height < 1 || page.height > pageSize)
       return fail("bad page size");
     result.pages.push_back(std::move(page));
   }
@@ -289,22 +288,26 @@ bool LoadCache(const fs::path& folder, const std::string& key, int pageSize, int
   if (!pixels) {
     for (std::size_t i = 0; i < result.pages.size(); ++i) {
       std::string error;
-      if (!PngHeaderFits(folder / PageName(key, static_cast<int>(i)), result.pages[i], &error))
+      if (!PageFileFits(folder / PageName(key, static_cast<int>(i)), result.pages[i], &error))
         return fail(PageName(key, static_cast<int>(i)) + ": " + error);
     }
     out = std::move(result);
     return true;
   }
-  // The pages, decoded side by side.
+  // The pages, decoded side by side (and each page's strips too, with threads to spare).
+  const int count = static_cast<int>(result.pages.size());
+  const int perPage = std::max(1, threads / count);
   std::vector<std::string> errors(result.pages.size());
-  ParallelFor(static_cast<int>(result.pages.size()), threads, [&](int i) {
+  ParallelFor(count, threads, [&](int i) {
     AtlasPage& page = result.pages[i];
-    // A literal takes at most 9 bits, so a page is never much larger than its pixels.
-    std::uintmax_t limit = static_cast<std::uintmax_t>(page.width) * page.height * 5 + 4096;
-    std::string png, error;
-    if (!ReadAll(folder / PageName(key, i), limit, png, &error) ||
-        !DecodePng(png, page.width, page.height, page.rgba, &error))
-      errors[i] = PageName(key, i) + ": " + error;
+    std::string file, error;
+    if (ReadAll(folder / PageName(key, i), PageFileLimit(page.width, page.height), file, &error)) {
+      SizePixelBuffer(page.rgba, static_cast<std::size_t>(page.width) * page.height * 4);
+      if (DecodePage(file, page.width, page.height, page.rgba.data(), page.width * 4, perPage,
+                     &error))
+        return;
+    }
+    errors[i] = PageName(key, i) + ": " + error;
   });
   for (const std::string& e : errors)
     if (!e.empty()) return fail(e);
@@ -313,16 +316,15 @@ bool LoadCache(const fs::path& folder, const std::string& key, int pageSize, int
 }
 
 bool LoadCachePage(const fs::path& folder, const std::string& key, int index, int width, int height,
-                   std::uint8_t* dst, int pitch, std::string* why) {
+                   std::uint8_t* dst, int pitch, int threads, std::string* why) {
   if (folder.empty() || !IsKey(key) || index < 0 || index >= kMaxPages || width <= 0 ||
       height <= 0) {
     if (why) *why = "no such page";
     return false;
   }
-  std::uintmax_t limit = static_cast<std::uintmax_t>(width) * height * 5 + 4096;
-  std::string png, error;
-  if (!ReadAll(folder / PageName(key, index), limit, png, &error) ||
-      !DecodePngInto(png, width, height, dst, pitch, &error)) {
+  std::string file, error;
+  if (!ReadAll(folder / PageName(key, index), PageFileLimit(width, height), file, &error) ||
+      !DecodePage(file, width, height, dst, pitch, threads, &error)) {
     if (why) *why = PageName(key, index) + ": " + error;
     return false;
   }
@@ -360,19 +362,20 @@ bool StoreCache(const fs::path& folder, const std::string& key, const TextureAtl
     return false;
   }
 
-  std::vector<std::string> png(count);
+  std::vector<std::string> files(count);
+  const int perPage = std::max(1, threads / std::max(1, count));
   ParallelFor(count, threads, [&](int i) {
     const AtlasPage& p = atlas.Page(i);
-    png[i] = EncodePng(p.width, p.height, p.rgba.data());
+    files[i] = EncodePage(p.width, p.height, p.rgba.data(), perPage);
   });
   for (int i = 0; i < count; ++i) {
-    if (png[i].empty()) {
+    if (files[i].empty()) {
       if (why) *why = "a page could not be encoded";
       return false;
     }
   }
   for (int i = 0; i < count; ++i)
-    if (!WriteAtomic(folder / PageName(key, i), png[i], why)) return false;
+    if (!WriteAtomic(folder / PageName(key, i), files[i], why)) return false;
   if (!WriteAtomic(folder / IndexName(key), text, why)) return false;
   Prune(folder, key);
   return true;
@@ -408,8 +411,8 @@ class FolderStore : public AtlasStore {
   }
   std::string Where() const override { return folder_.string(); }
   bool LoadPage(const std::string& key, int index, int width, int height, std::uint8_t* dst,
-                int pitch, std::string* why) override {
-    return LoadCachePage(folder_, key, index, width, height, dst, pitch, why);
+                int pitch, int threads, std::string* why) override {
+    return LoadCachePage(folder_, key, index, width, height, dst, pitch, threads, why);
   }
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
-// The disk cache of built atlases: PNG pages beside a small JSON index, in a per-user folder.
+// The disk cache of built atlases: page files (page_codec.h) beside a small JSON index, in a
+// per-user folder.
 // An entry is named by the key the atlas makes of everything that shapes its pixels, so a
 // changed file or setting simply misses; a damaged or foreign entry is refused after
 // checking, never trusted. Only the few newest entries are kept.
@@ -16,15 +17,16 @@ std::shared_ptr<AtlasStore> FolderCache(const std::filesystem::path& folder);
 
 // Reads the entry named `key` from `folder`. False when there is none (an empty reason) or
 // when it fails any check (format, key, page sizes, sprite rectangles within their pages,
-// PNGs), with the reason.
-// Without `pixels`, the pages are only checked to be PNGs of their sizes, not decoded.
+// page files), with the reason.
+// Without `pixels`, the pages are only checked to be page files of their sizes, not decoded.
 bool LoadCache(const std::filesystem::path& folder, const std::string& key, int pageSize,
                int threads, StoredAtlas& out, std::string* why = nullptr, bool pixels = true);
 
-// Decodes page `index` of the entry `key` straight into `dst` (rows `pitch` bytes apart), with
-// the same checks as LoadCache.
+// Decodes page `index` of the entry `key` straight into `dst` (rows `pitch` bytes apart) on up
+// to `threads` threads, with the same checks as LoadCache.
 bool LoadCachePage(const std::filesystem::path& folder, const std::string& key, int index,
-                   int width, int height, std::uint8_t* dst, int pitch, std::string* why = nullptr);
+                   int width, int height, std::uint8_t* dst, int pitch, int threads = 1,
+                   std::string* why = nullptr);
 
 // Writes the atlas as the entry `key` (pages first, the index last, each file written aside
 // and renamed into place, so a reader never sees half an entry) and drops all but the few
@@ -38,6 +40,6 @@ bool StoreCache(const std::filesystem::path& folder, const std::string& key,
 std::filesystem::path DefaultCacheFolder();
 
 // Bumped whenever the cache's layout changes.
-inline constexpr int kCacheFormat = 2;
+inline constexpr int kCacheFormat = 3;
 
 }  // namespace engine::atlas

@@ -379,7 +379,7 @@ void RenderSystem::UploadAtlasGl() {
     const std::uint8_t* px = p.rgba.empty() ? staging[i].data() : p.rgba.data();
     unsigned t = gl_->CreateTexture(p.width, p.height, px, p.width * 4);
     if (!t) LogError("Atlas page " + std::to_string(i) + " has no texture.");
-    textures_.push_back({nullptr, p.width, p.height, t});
+    textures_.push_back({.width = p.width, .height = p.height, .glTexture = t});
     std::vector<std::uint8_t>().swap(staging[i]);
   }
 }
@@ -387,41 +387,67 @@ void RenderSystem::UploadAtlasGl() {
 void RenderSystem::UploadAtlas() {
   if (atlas_ && gl_) return UploadAtlasGl();
   if (!atlas_ || !renderer_) return;
-  // The software renderer's streaming texture is a plain surface: lock it and the pages are
+  // A page is loaded the first time something on it is drawn: a start shows its first frame
+  // with the pages that frame needs, and a set never drawn (a headless run draws nothing)
+  // never takes memory.
+  for (int i = 0; i < atlas_->PageCount(); ++i) {
+    const AtlasPage& p = atlas_->Page(i);
+    textures_.push_back({.width = p.width, .height = p.height, .pending = true});
+  }
+}
+
+int RenderSystem::AtlasPagesLoaded() const {
+  const int pages = atlas_ ? std::min(atlas_->PageCount(), static_cast<int>(textures_.size())) : 0;
+  int loaded = 0;
+  for (int i = 0; i < pages; ++i)
+    if (textures_[i].texture) ++loaded;
+  return loaded;
+}
+
+void RenderSystem::LoadDrawnPages() {
+  if (!atlas_) return;
+  const int pages = std::min(atlas_->PageCount(), static_cast<int>(textures_.size()));
+  std::vector<char> wanted;
+  for (const Layer* layer : {world_.get(), ui_.get(), onTop_.get()})
+    for (const Batch& b : layer->batches) {
+      const TextureId slot = TextureSlotOf(b.texture);  // without the sampling bit
+      if (slot < 0 || slot >= pages || !textures_[slot].pending) continue;
+      if (wanted.empty()) wanted.resize(static_cast<std::size_t>(pages), 0);
+      wanted[slot] = 1;
+    }
+  if (wanted.empty()) return;
+  std::vector<TextureAtlas::PageTarget> targets(static_cast<std::size_t>(pages));
+  // The software renderer's streaming texture is a plain surface: lock it and the page is
   // copied (or decoded from the cache) straight into it. Elsewhere a lock hands out a staging
   // buffer kept for the texture's life, so pages go through one short-lived buffer instead.
   const bool direct = software_;
-  std::vector<TextureAtlas::PageTarget> targets(atlas_->PageCount());
   std::vector<std::vector<std::uint8_t>> staging(direct ? 0 : targets.size());
-  for (int i = 0; i < atlas_->PageCount(); ++i) {
-    const AtlasPage& p = atlas_->Page(i);
+  for (int i = 0; i < pages; ++i) {
+    if (!wanted[i]) continue;
+    TextureSlot& slot = textures_[i];
+    slot.pending = false;  // tried once: a page that can't be had is not retried every frame
     SDL_Texture* t = SDL_CreateTexture(
         renderer_, SDL_PIXELFORMAT_RGBA32,
-        direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+        direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
     if (!t) {
       LogError(std::string("Atlas page ") + std::to_string(i) +
                " has no texture: " + SDL_GetError());
-      textures_.push_back({});
       continue;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    textures_.push_back({t, p.width, p.height});
+    slot.texture = t;
     void* pixels = nullptr;
     int pitch = 0;
     if (!direct) {
-      if (!p.rgba.empty()) {
-        SDL_UpdateTexture(t, nullptr, p.rgba.data(), p.width * 4);
-        continue;
-      }
-      staging[i].resize(static_cast<std::size_t>(p.width) * p.height * 4);
-      targets[i] = {staging[i].data(), p.width * 4};
+      staging[i].resize(static_cast<std::size_t>(slot.width) * slot.height * 4);
+      targets[i] = {staging[i].data(), slot.width * 4};
     } else if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
       targets[i] = {static_cast<std::uint8_t*>(pixels), pitch};
     }
   }
   if (!atlas_->ReadPages(targets)) LogError("Some sprites will not show: their page is lost.");
-  for (int i = 0; i < atlas_->PageCount(); ++i) {
+  for (int i = 0; i < pages; ++i) {
     if (!targets[i].dst) continue;
     if (direct)
       SDL_UnlockTexture(textures_[i].texture);
@@ -495,7 +521,9 @@ void RenderSystem::DestroyTexture(TextureId id) {
 
 Vec2 RenderSystem::TextureSize(TextureId id) const {
   id = TextureSlotOf(id);
-  if (id < 0 || id >= static_cast<int>(textures_.size()) || !textures_[id].Live()) return {};
+  if (id < 0 || id >= static_cast<int>(textures_.size()) ||
+      (!textures_[id].Live() && !textures_[id].pending))
+    return {};
   return {static_cast<float>(textures_[id].width), static_cast<float>(textures_[id].height)};
 }
 
@@ -790,6 +818,7 @@ void RenderSystem::DrawFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
     SDL_RenderClear(renderer_);
+    LoadDrawnPages();
   }
   DrawLayer(*world_);
   DrawLayer(*ui_);

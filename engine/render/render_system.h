@@ -130,6 +130,8 @@ class RenderSystem : public System {
   // {0, 0} for an unknown id.
   Vec2 TextureSize(TextureId id) const;
   const TextureAtlas* Atlas() const { return atlas_; }
+  // Atlas pages are loaded the first time a frame draws from them: how many are in so far.
+  int AtlasPagesLoaded() const;
   // The atlas's white sprite (for flat colour) and placeholder.
   const Sprite& WhiteSprite() const;
 
@@ -180,12 +182,15 @@ class RenderSystem : public System {
     unsigned glTexture = 0;  // the GPU path's
     int scaleMode = -1;      // SDL's, as last set
     bool Live() const { return texture != nullptr || glTexture != 0; }
+    bool pending = false;  // an atlas page not drawn yet, so not loaded yet
   };
 
   void ReadInfo();
   void UploadAtlas();
   void UploadAtlasGl();
   void ApplySampling(TextureId id, BlendMode blend);
+  // Loads the atlas pages the frame's batches draw from that are not loaded yet.
+  void LoadDrawnPages();
   void CollectWorld();
   void EmitWorld();
   void DrawLayer(Layer& layer);

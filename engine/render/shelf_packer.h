@@ -16,8 +16,12 @@ class ShelfPacker {
   ShelfPacker(int pageSize, int padding) : size_(pageSize), pad_(padding) {}
 
   ShelfPlacement Place(int width, int height);
+  // What is placed from now on goes on pages after every page opened so far.
+  void StartNewPage() { firstOpen_ = static_cast<int>(pageUsed_.size()); }
   // The height used on each page so far; one entry per page opened.
   const std::vector<int>& PageHeights() const { return pageUsed_; }
+  // The width used on each page so far (its widest shelf).
+  std::vector<int> PageWidths() const;
 
  private:
   struct Shelf {
@@ -27,6 +31,7 @@ class ShelfPacker {
   int pad_;
   std::vector<Shelf> shelves_;
   std::vector<int> pageUsed_;  // the next free y of each page
+  int firstOpen_ = 0;          // pages before it take nothing more
 };
 
 }  // namespace engine::atlas

@@ -79,7 +79,8 @@ void SetPixelsFromCache(bool on) {
 }
 
 void ReleasePixels() {
-  if (auto& atlas = State().atlas) atlas->ReleasePixels();
+  // Pages are loaded as they are first drawn: only those the cache can give back go.
+  if (auto& atlas = State().atlas; atlas && atlas->Stored()) atlas->ReleasePixels();
 }
 
 }  // namespace Sprites

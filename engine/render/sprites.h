@@ -24,8 +24,8 @@ void SetCacheFolder(const std::filesystem::path& folder);
 // into its textures, never holding them itself. Off by default, for processes (tests) that
 // upload the atlas to many renderers.
 void SetPixelsFromCache(bool on);
-// Once the atlas is in the textures: gives back the pages' memory. A renderer made later
-// reads them back from the cache (or rasterises them again).
+// Once the renderer is made: gives back the pages' memory when the cache holds them. Pages are
+// read back from it as they are first drawn; without a cache the atlas keeps them.
 void ReleasePixels();
 }  // namespace Sprites
 

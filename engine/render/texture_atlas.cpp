@@ -520,9 +520,14 @@ class AtlasBuilder {
     aliases_.emplace_back(img.name, src.canvas ? 1 : 0);
   }
 
+  // The top folder a sprite belongs to ("ui" for "ui/button").
+  static std::string_view SetOf(const Image& img) {
+    std::string_view n = img.name;
+    return n.substr(0, n.find('/'));
+  }
+
   void Pack() {
     atlas::ShelfPacker packer(o_.pageSize, o_.padding);
-    const int size = o_.pageSize;
     auto place = [&](Image& img) {
       atlas::ShelfPlacement at = packer.Place(img.width, img.height);
       img.page = at.page;
@@ -530,27 +535,42 @@ class AtlasBuilder {
       img.y = at.y;
     };
     for (Image& b : builtins_) place(b);
-    // Tallest first keeps the shelves full; ties by name, so every build packs alike.
+    // Set by set (their pages are loaded as they are first drawn); within a set tallest first
+    // keeps the shelves full; ties by name, so every build packs alike.
     std::vector<Image*> order;
     for (Image& i : images_) order.push_back(&i);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Image* a, const Image* b) { return a->height > b->height; });
-    for (Image* i : order) place(*i);
+    std::stable_sort(order.begin(), order.end(), [](const Image* a, const Image* b) {
+      if (SetOf(*a) != SetOf(*b)) return SetOf(*a) < SetOf(*b);
+      return a->height > b->height;
+    });
+    std::string_view set;
+    for (Image* i : order) {
+      if (i == order.front() || SetOf(*i) != set) packer.StartNewPage();
+      set = SetOf(*i);
+      place(*i);
+    }
     const std::vector<int>& pageUsed = packer.PageHeights();
+    const std::vector<int> pageWidths = packer.PageWidths();
 
     atlas_.pages_.resize(pageUsed.size());
-    std::vector<std::vector<const Image*>> onPage(pageUsed.size());
-    for (const Image& b : builtins_) onPage[b.page].push_back(&b);
-    for (const Image& i : images_) onPage[i.page].push_back(&i);
-    // Pages are filled side by side: each is tens of megabytes of fresh memory, and the
-    // sprites on one never touch another.
+    std::vector<std::vector<Image*>> onPage(pageUsed.size());
+    for (Image& b : builtins_) onPage[b.page].push_back(&b);
+    for (Image& i : images_) onPage[i.page].push_back(&i);
+    // Pages are filled side by side: each is megabytes of fresh memory, and the sprites on one
+    // never touch another.
     atlas::ParallelFor(static_cast<int>(pageUsed.size()), threads_, [&](int p) {
       AtlasPage& page = atlas_.pages_[p];
-      page.width = size;
-      // The last page only as tall as it is used.
-      page.height = p + 1 == static_cast<int>(pageUsed.size()) ? std::max(1, pageUsed[p]) : size;
+      // Only as wide and as tall as it is used.
+      page.width = std::max(1, pageWidths[p]);
+      page.height = std::max(1, pageUsed[p]);
       atlas::SizePixelBuffer(page.rgba, static_cast<std::size_t>(page.width) * page.height * 4);
-      for (const Image* img : onPage[p]) Blit(*img, page);
+      for (Image* img : onPage[p]) {
+        Blit(*img, page);
+        // Each image is on one page only: its raster goes as soon as it is copied, so the
+        // pages grow while the rasters shrink rather than both being held at once.
+        std::vector<std::uint8_t>().swap(img->rgba);
+        img->surface.reset();
+      }
     });
   }
 
@@ -680,7 +700,10 @@ bool TextureAtlas::ReadPages(const std::vector<PageTarget>& targets) const {
   std::vector<std::string> failed(targets.size());
   std::vector<char> done(targets.size(), 0);
   const int threads = options_.threads > 0 ? options_.threads : atlas::DefaultThreadCount();
-  atlas::ParallelFor(count, threads, [&](int i) {
+  const int asked = static_cast<int>(
+      std::count_if(targets.begin(), targets.end(), [](const PageTarget& t) { return t.dst; }));
+  const int perPage = std::max(1, threads / std::max(1, asked));
+  atlas::ParallelFor(count, asked > 1 ? threads : 1, [&](int i) {
     if (!targets[i].dst) return;
     if (!fits(i)) {
       failed[i] = "no room";
@@ -693,7 +716,7 @@ bool TextureAtlas::ReadPages(const std::vector<PageTarget>& targets) const {
     } else if (!options_.cache || storeKey_.empty()) {
       failed[i] = "not kept anywhere";
     } else if (options_.cache->LoadPage(storeKey_, i, page.width, page.height, targets[i].dst,
-                                        targets[i].pitch, &failed[i])) {
+                                        targets[i].pitch, perPage, &failed[i])) {
       done[i] = 1;
     }
   });

@@ -14,6 +14,9 @@
 // Build rasterises on a few threads at once, all joined before it returns, and the result does
 // not depend on how many. A big drawing of many shapes is rasterised as bands of rows; along
 // its anti-aliased edges a band can differ from a whole-file raster by a few levels.
+// Each top folder (a sprite set: "ui", "train", ...) starts pages of its own, after the
+// built-in sprites' small page 0, so a renderer that loads pages as they are first drawn holds
+// only the sets on screen.
 // A built atlas can be kept in a store (atlas_cache.h has the folder one), keyed by the bytes
 // of every file and the settings, so a start with unchanged art only reads the pages back.
 #include <cstdint>
@@ -47,8 +50,8 @@ struct AtlasOptions {
   bool pixelsFromStore = false;
 };
 
-// One page: RGBA bytes (non-premultiplied), rows top to bottom. The last page is cut to
-// the height it uses.
+// One page: RGBA bytes (non-premultiplied), rows top to bottom. Each page is cut to the
+// width and height it uses.
 struct AtlasPage {
   int width = 0;
   int height = 0;
@@ -89,10 +92,10 @@ class AtlasStore {
                      std::string* why) = 0;
   // Where the entries are, for messages.
   virtual std::string Where() const = 0;
-  // Decodes page `index` of the entry `key` straight into `dst` (rows `pitch` bytes apart).
-  // False, with the reason, when it can't be read or fails a check.
+  // Decodes page `index` of the entry `key` straight into `dst` (rows `pitch` bytes apart), on
+  // up to `threads` threads. False, with the reason, when it can't be read or fails a check.
   virtual bool LoadPage(const std::string& key, int index, int width, int height, std::uint8_t* dst,
-                        int pitch, std::string* why) = 0;
+                        int pitch, int threads, std::string* why) = 0;
 };
 
 class TextureAtlas {
@@ -106,8 +109,8 @@ class TextureAtlas {
   // Never null: a missing sprite logs a warning (once per name) and gives the placeholder.
   const Sprite* Get(std::string_view name) const;
 
-  // Built-in sprites on page 0: a magenta square in world units and one in canvas units,
-  // and a small white square for flat colour (UI images without a sprite).
+  // Built-in sprites, alone on page 0: a magenta square in world units and one in canvas
+  // units, and a small white square for flat colour (UI images without a sprite).
   const Sprite& Placeholder(bool canvasUnits = false) const;
   const Sprite& White() const { return *white_; }
 
@@ -132,6 +135,8 @@ class TextureAtlas {
   // Gives back the pages' memory once they are in textures; ReadPage still works after.
   void ReleasePixels();
   bool HoldsPixels() const;
+  // The store holds the pages: giving them back costs a read, not a raster.
+  bool Stored() const { return !storeKey_.empty(); }
   const std::map<std::string, Sprite, std::less<>>& All() const { return sprites_; }
   const AtlasOptions& Options() const { return options_; }
   // Files that could not be read, with the reason.

@@ -34,6 +34,7 @@ void AudioController::Awake() {
     auto* source = gameObject()->AddComponent<engine::AudioSource>();
     source->loop = false;
     source->clip = Clip(data.AudioClip);
+    source->Prepare();
     source->outputAudioMixerGroup = Group(data.AudioMixerGroup);
     _backgroundMusicAudioSourceList.push_back(source);
   }

@@ -29,11 +29,13 @@
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_mission.h"
 #include "game/ui/ui_screen.h"
+#include "game/ui/ui_tutorial.h"
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
 #include "game/world/player_controller.h"
 #include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
+#include "game/world/tutorial_object.h"
 #include "game/world/world_controller.h"
 
 namespace game {
@@ -204,6 +206,25 @@ bool AutoplayBot::WorkTheScreens() {
   DecideTheGameOver(active);
   if (active == UIType::Game && state != State::GameNotPlaying && state != State::GameOver) {
     waitedFrames_ = 0;
+    return false;
+  }
+  if (active == UIType::Tutorial) {
+    // On to the next page as soon as it offers itself, Play at the end; meanwhile the page's
+    // lesson is played like a run.
+    waitedFrames_ = 0;
+    // Reads each page for a moment first, as a new player would.
+    const UITutorial* tutorial = UITutorial::Instance();
+    const int page = tutorial ? tutorial->CurrentTutorialPageIndex() : -1;
+    if (page != tutorialPage_) {
+      tutorialPage_ = page;
+      pageFrames_ = 0;
+    }
+    if (++pageFrames_ < kReadingFrames) return false;
+    if (TapButton("Next Button")) return true;
+    if (TapButton("Play Button")) {
+      ++runsStarted_;
+      return true;
+    }
     return false;
   }
   Steer({});
@@ -423,6 +444,34 @@ void AutoplayBot::Steer(Vec2 d) {
   in->InjectAxis(engine::ControllerAxis::LeftY, d.y);
 }
 
+bool AutoplayBot::LessonTarget(Vec2 me, Vec2& target) const {
+  UITutorial* tutorial = UITutorial::Instance();
+  WorldController* world = WorldController::Instance();
+  if (!tutorial || !world || !UITutorial::TutorialInProgress()) return false;
+  switch (tutorial->CurrentTutorialPageIndex()) {
+    case 0: {  // walk the rings, nearest first
+      engine::Transform* rings = world->_tutorialObjectContainer.Get();
+      float best = std::numeric_limits<float>::max();
+      target = me;
+      if (!rings || !rings->gameObject()->ActiveInHierarchy()) return true;
+      for (engine::GameObject* o : rings->gameObject()->Children()) {
+        auto* ring = o->GetComponent<TutorialObject>();
+        Vec2 p = o->transform().Position();
+        if (!ring || ring->Triggered() || Vec2::Distance(p, me) >= best) continue;
+        best = Vec2::Distance(p, me);
+        target = p;
+      }
+      return true;
+    }
+    case 2:  // the fight
+    case 3:  // the coal
+      return false;
+    default:  // pages with nothing to do: wait for the button
+      target = me;
+      return true;
+  }
+}
+
 void AutoplayBot::Play() {
   PlayerController* player = PlayerController::Instance();
   TrainController* train = TrainController::Instance();
@@ -462,8 +511,13 @@ void AutoplayBot::Play() {
   const bool trainHungry = train->CurrentHealth() < train->MaxHealth() * 0.45f;
   Vec2 target = me;
   bool wantSwing = false;
+  engine::GameObject* tutorialCoal = nullptr;
+  if (WorldController* world = WorldController::Instance())
+    tutorialCoal = world->_tutorialCoalObject.Get();
 
-  if (enemyDist < 1.9f && !(trainHungry && player->HoldingCoal())) {
+  if (LessonTarget(me, target)) {
+    // the page on screen says where to go
+  } else if (enemyDist < 1.9f && !(trainHungry && player->HoldingCoal())) {
     target = enemyAt;
     wantSwing = Vec2::Distance(enemyAt, me) < 1.5f;
   } else if (player->HoldingCoal()) {
@@ -474,7 +528,7 @@ void AutoplayBot::Play() {
   } else {
     float best = std::numeric_limits<float>::max();
     Vec2 coalAt{};
-    ForEachTaken(PoolType::Coal, [&](engine::GameObject* o) {
+    auto consider = [&](engine::GameObject* o) {
       Coal* c = o->GetComponent<Coal>();
       Vec2 p = o->transform().Position();
       if (!c || c->IsBeingCarried() || !OnScreen(p)) return;
@@ -483,7 +537,10 @@ void AutoplayBot::Play() {
         best = d;
         coalAt = p;
       }
-    });
+    };
+    ForEachTaken(PoolType::Coal, consider);
+    // The coal lesson's own piece is no pool's.
+    if (tutorialCoal && tutorialCoal->ActiveInHierarchy()) consider(tutorialCoal);
     if (best < std::numeric_limits<float>::max() && (trainHungry || enemyDist > 4.f)) {
       target = coalAt;
     } else if (enemyDist < std::numeric_limits<float>::max()) {
@@ -702,7 +759,9 @@ void AutoplayBot::PlanTheRun() {
 
 bool AutoplayBot::MaybePause() {
   WorldController* world = WorldController::Instance();
-  if (!world || runsStarted_ == 0) return false;
+  // The tutorial's lessons are played to the end: no pause, no tiring (its Play starts the
+  // run that gets a plan).
+  if (!world || runsStarted_ == 0 || UITutorial::TutorialInProgress()) return false;
   const State state = world->CurrentGameState();
   if (state != State::GamePlaying && state != State::GameContinuePlaying) return false;
   PlanTheRun();
@@ -714,7 +773,9 @@ bool AutoplayBot::MaybePause() {
 }
 
 bool AutoplayBot::LostFocus() {
-  if (plannedFor_ < 0 || engine::Time::Now() - runStart_ < focus_) return false;
+  if (plannedFor_ < 0 || UITutorial::TutorialInProgress() ||
+      engine::Time::Now() - runStart_ < focus_)
+    return false;
   Steer({});
   if (swingHeld_) {
     InputSys()->InjectKey(engine::KeyCode::Space, false);

@@ -4,6 +4,8 @@
 // top), the back key, a game controller's left stick for joystick 0 and the space bar for
 // the swing. It never calls a screen itself.
 //   - The age gate: filled in through its dropdown and fields (--autoplay-birth-year).
+//   - The tutorial: it walks the rings, knocks out the wave, delivers the coal and taps Next
+//     and Play as they come up (each page read for a moment first).
 //   - Runs: it fetches the nearest coal, carries it to the bucket and swings at enemies near
 //     the stoker or the train; now and then it pauses a run for a moment and resumes it, and
 //     after a spell of attention (drawn per run) it lets go and the run ends.
@@ -54,10 +56,14 @@ class AutoplayBot : public engine::Component {
 
   // Frames the bot waits for a button to come to rest on screen before it gives up on it.
   static constexpr int kButtonPatienceFrames = 90;
+  // Frames the bot spends on a tutorial page before it looks for Next or Play.
+  static constexpr int kReadingFrames = 90;
 
  private:
   void Play();
   void Steer(engine::Vec2 direction);
+  // During the tutorial: where the page's lesson wants the stoker (false: play as in a run).
+  bool LessonTarget(engine::Vec2 me, engine::Vec2& target) const;
   // Taps the named button of the screen on top when it is on screen and nothing covers it.
   // False while it cannot (yet).
   bool TapButton(std::string_view name);
@@ -123,6 +129,8 @@ class AutoplayBot : public engine::Component {
   bool missionListVisited_ = false;  // on this visit to the menu
   bool swingHeld_ = false;
   float swingCooldown_ = 0.f;
+  int tutorialPage_ = -1;
+  int pageFrames_ = 0;
 
   AutoplayChoices choices_;
   Tally tally_;

@@ -45,6 +45,9 @@ engine::GameObject* PoolController::CreatePooledObject(PoolType type, PoolData& 
   o->SetName(ObjectName(type, pool.PooledObjectList.size()));
   o->SetActive(false);
   pool.PooledObjectList.push_back(o);
+  // Every object of the pool may be back in its container at once; returning one must not
+  // grow the container during play.
+  pool.Container->ReserveChildren(pool.PooledObjectList.size());
   return o;
 }
 

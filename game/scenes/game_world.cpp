@@ -35,6 +35,7 @@
 #include "game/world/enemy.h"
 #include "game/world/player_controller.h"
 #include "game/world/train_controller.h"
+#include "game/world/tutorial_props.h"
 #include "game/world/world_controller.h"
 #include "game/world/world_dressing.h"
 #include "game/world/world_visuals.h"
@@ -308,6 +309,8 @@ WorldActors BuildWorldActors() {
     w->_coalSpawnAsset = &assets->CoalSpawnAsset();
     w->_enemySpawnAsset = &assets->EnemySpawnAsset();
   }
+  // The tutorial's move targets and its one piece of coal, hidden until a lesson needs them.
+  BuildTutorialProps(*w, tuning.Tutorial, BuildCoal(nullptr));
   return {world, train, player, w};
 }
 

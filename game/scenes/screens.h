@@ -48,5 +48,7 @@ void BuildUIPrivacy(const ScreenContext& context);
 void BuildUIMission(const ScreenContext& context);
 // The coin image the mission list's claims fly (the UIMissionCoin pool's template).
 engine::Template MissionCoinTemplate();
+// The tutorial's pages over the first run; lets the on-screen joystick steer while it is up.
+void BuildUITutorial(const ScreenContext& context, JoystickController* joysticks);
 
 }  // namespace game

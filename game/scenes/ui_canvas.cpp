@@ -9,7 +9,6 @@
 #include "game/scenes/screen_kit.h"
 #include "game/scenes/screens.h"
 #include "game/ui/ui_controller.h"
-#include "game/ui/ui_tutorial.h"
 
 namespace game {
 
@@ -22,7 +21,6 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   canvas->SetMatchWidthOrHeight(0.5f);
   // The registry first: every screen's animator reads its background when it wakes.
   auto* ui = canvasObject->AddComponent<UIController>();
-  canvasObject->AddComponent<UITutorial>();
   canvasObject->AddComponent<WorldStateReport>();
 
   // The shared dimming background, lent to whichever screen asks; it starts out of view.
@@ -55,6 +53,7 @@ void BuildUICanvas(TrainController* train, JoystickController* joysticks) {
   BuildUIConfirm(context);
   BuildUIInfo(context);
   BuildUIMission(context);
+  BuildUITutorial(context, joysticks);
   BuildUIRateGame(context);
   // The gate hands over to the first screen (at once when the age range is already known).
   BuildUIPrivacy(context);

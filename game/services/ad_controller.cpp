@@ -20,6 +20,7 @@
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game.h"
 #include "game/ui/ui_game_continue.h"
+#include "game/ui/ui_game_over.h"
 #include "game/ui/ui_info.h"
 
 namespace game {
@@ -501,8 +502,10 @@ void AdController::FollowScreens() {
   if (pauseUp && !_pauseUp) CheckInternetConnectionAndRequest();
   if (gameOverUp && !_gameOverUp) {
     CheckInternetConnectionAndRequest();
-    // The rate prompt, when it is due, opens over the game-over screen instead of any ad.
-    if (ui->ActiveUI() != UIType::RateGame) {
+    // The rate prompt, when it is due, opens over the game-over screen instead of any ad,
+    // and keeps that turn while the mission question makes it wait.
+    const UIGameOver* over = UIGameOver::Instance();
+    if (ui->ActiveUI() != UIType::RateGame && !(over && over->HoldsBackInterstitial())) {
       HideBanner();
       DisplayInterstitial();
       DisplayBanner();

@@ -24,7 +24,7 @@
 //     video) when it registers, and clears them when it goes. The pause and game-over screens
 //     have no ad hooks: the controller follows the registry's stack instead, and reloads
 //     ads when either comes up, and offers an interstitial when the run ends on the
-//     game-over screen without the rate prompt over it.
+//     game-over screen without a due rate prompt (UIGameOver::HoldsBackInterstitial).
 //   - The advertisement canvas (a child of the controller) is scaled by the screen's dots per
 //     inch / 160, or 1 where the platform reports no density.
 // Main thread only; the network's events arrive on it.

@@ -16,6 +16,7 @@
 #include "game/frame/save_game_controller.h"
 #include "game/services/analytics_controller.h"
 #include "game/ui/ui_game_continue.h"
+#include "game/ui/ui_tutorial.h"
 #include "game/world/world_controller.h"
 
 namespace game {
@@ -103,6 +104,7 @@ void UIGame::ApplyOfferVisibility() {
 
 void UIGame::OnDisplay() {
   if (GameController* gc = GameController::Instance()) gc->IncrementGamePlayCounter();
+  if (UITutorial* tutorial = UITutorial::Instance()) tutorial->DisplayTutorial();
   if (WorldController* world = WorldController::Instance()) world->StartGame();
   // A new run may be continued once.
   if (UIGameContinue* cont = UIGameContinue::Instance()) cont->SetGameContinueUsed(false);

@@ -8,12 +8,16 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/app.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_controller.h"
 #include "game/frame/game_controller.h"
 #include "game/frame/save_game_controller.h"
+#include "game/progression/mission_controller.h"
 #include "game/services/analytics_controller.h"
+#include "game/ui/ui_confirm.h"
+#include "game/ui/ui_rate_game.h"
 
 namespace game {
 
@@ -55,12 +59,47 @@ void UIGameOver::OnDisplay() {
   }
   if (AudioController* audio = AudioController::Instance()) audio->SetAudioToNormalValue();
   if (gc) gc->IncrementGameOverCounter();
+  const bool missionAsked = AskMissionQuestion();
+  _ratePromptDue = RatePromptDue();
+  // Over the mission question the registry would refuse it: it waits for the dialog to close.
+  _ratePromptWaiting = _ratePromptDue && missionAsked;
+  if (_ratePromptDue && !missionAsked)
+    if (UIController* ui = UIController::Instance()) ui->DisplayUIRateGame();
   AnalyticsController::CustomEvent("UIGameOver");
   GameController::PauseGame();
 }
 
+void UIGameOver::Update() {
+  if (!_ratePromptWaiting) return;
+  UIController* ui = UIController::Instance();
+  if (!ui || ui->ActiveUI() != UIController::UIType::GameOver) return;
+  _ratePromptWaiting = false;
+  ui->DisplayUIRateGame();
+}
+
 void UIGameOver::OnHide() {
+  _ratePromptDue = false;
+  _ratePromptWaiting = false;
   GameController::ResumeGame();
+}
+
+bool UIGameOver::AskMissionQuestion() {
+  MissionController* missions = MissionController::Instance();
+  if (!missions || !missions->MissionCompleteDuringGameplay()) return false;
+  // Once per completing run, whether or not the dialog could open: the reward waits on the
+  // mission list either way.
+  missions->ResetMissionCompleteDuringGameplay();
+  UIConfirm* confirm = UIConfirm::Instance();
+  UIController* ui = UIController::Instance();
+  if (!confirm || !ui) return false;
+  confirm->MissionComplete();
+  return ui->ActiveUI() == UIController::UIType::Confirm;
+}
+
+bool UIGameOver::RatePromptDue() {
+  if (engine::CurrentPlatform() == engine::PlatformKind::IPhone) return false;
+  UIRateGame* rate = UIRateGame::Instance();
+  return rate && rate->CanDisplay();
 }
 
 void UIGameOver::SetScoreText() {

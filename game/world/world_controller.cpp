@@ -63,7 +63,7 @@ void WorldController::Awake() {
     if (GameController* services = GameController::Instance())
       services->SetWorldUIContainer(containerRect);
   }
-  if (_tutorialCoalObject) _tutorialCoal = _tutorialCoalObject->GetComponent<Coal>();
+  CollectTutorialProps();
 }
 
 engine::RectTransform* WorldController::WorldCanvasRect() const {
@@ -122,6 +122,8 @@ void WorldController::Update() {
     } else {
       GameOver();
     }
+  } else if (WorldScreens::TutorialInProgress()) {
+    DoTutorial();
   }
 
   // A hit asked for a pause: a short freeze that makes the hit land heavily.
@@ -265,15 +267,6 @@ void WorldController::RunReset() {
   if (PlayerController* player = PlayerController::Instance()) player->StartGame();
 }
 
-void WorldController::ResetTutorial() {
-  _currentTutorialStep = TutorialStep::TeachMove;
-  _moveCounter = 0;
-  _barrierCounter = 0;
-  _enemyDestroyCounter = 0;
-  _usedTutorialCoal = false;
-  _enemySpawnTimer = def_.EasyEnemySpawnRate;
-}
-
 void WorldController::UpdateNumberOfEnemies(int amount) {
   if (amount >= 1)
     _currentNumberOfEnemies += amount;
@@ -298,8 +291,10 @@ engine::Routine WorldController::HitPause() {
   float saved = engine::Time::TimeScale();
   engine::Time::SetTimeScale(0.f);
   co_await engine::WaitForSecondsRealtime{_hitPauseDuration};
-  // A screen that came up meanwhile (pause, game over) owns the time scale now.
-  if (!WorldScreens::OtherScreenOnTop()) engine::Time::SetTimeScale(saved);
+  // A screen that came up meanwhile (pause, game over) owns the time scale now; the
+  // tutorial's card is on top through its whole lessons and leaves the clock to the world.
+  if (!WorldScreens::OtherScreenOnTop() || WorldScreens::TutorialInProgress())
+    engine::Time::SetTimeScale(saved);
   _remainingHitPauseDuration = 0.f;
   _hitPauseActive = false;
 }

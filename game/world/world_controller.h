@@ -4,6 +4,7 @@
 // Everything in the world asks it one question each frame: GamePlaying().
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "game/frame/data_enums.h"
@@ -22,6 +23,7 @@ class Canvas;
 namespace game {
 
 class Coal;
+class TutorialObject;
 
 class WorldController : public SingletonComponent<WorldController> {
  public:
@@ -127,6 +129,7 @@ class WorldController : public SingletonComponent<WorldController> {
     if (WorldController* world = Instance()) DoHitPause(world->def_.HitPauseDuration);
   }
 
+  // Puts the lessons back to the start: targets unlit and hidden, coal home and hidden.
   void ResetTutorial();
   void IncreaseMoveCounter() {
     ++_moveCounter;
@@ -139,6 +142,18 @@ class WorldController : public SingletonComponent<WorldController> {
   }
   void UsedTutorialCoal() {
     _usedTutorialCoal = true;
+  }
+  int MoveCounter() const {
+    return _moveCounter;
+  }
+  int EnemyDestroyCounter() const {
+    return _enemyDestroyCounter;
+  }
+  int BarrierCounter() const {
+    return _barrierCounter;
+  }
+  bool TutorialCoalUsed() const {
+    return _usedTutorialCoal;
   }
 
   // Exposed for tests and the developer tools; the frame tick calls them.
@@ -157,6 +172,13 @@ class WorldController : public SingletonComponent<WorldController> {
   engine::Routine HitPause();
   engine::GameObject* WorldParent() const;  // where spawned things go; null: the scene root
   engine::Vec3 SpawnPoint(engine::Transform* container, int index, float radius) const;
+  // The lessons, one frame of them, by the page on screen.
+  void DoTutorial();
+  void CollectTutorialProps();
+  void ShowMoveTargets(bool on);
+  void ShowTutorialCoal(bool on);
+  void PutTutorialCoalBack();
+  void ManageTutorialCoal();
   void ReportEmptyPool(PoolType type);
 
   WorldDef def_;
@@ -187,6 +209,7 @@ class WorldController : public SingletonComponent<WorldController> {
 
   TutorialStep _currentTutorialStep = TutorialStep::TeachMove;
   engine::Ref<Coal> _tutorialCoal;
+  std::vector<engine::Ref<TutorialObject>> _tutorialObjects;
   int _moveCounter = 0;
   int _barrierCounter = 0;
   int _enemyDestroyCounter = 0;

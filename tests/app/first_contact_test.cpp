@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/frame/save_game_data.h"
 #include "game/frame/save_game_format.h"
 #include "tests/app/temp_dir.h"
 
@@ -222,6 +223,11 @@ TEST_F(StokerProcess, CtrlCOnAHeadlessRunSaysItWasInterrupted) {
 // its interstitial, home.
 TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome) {
   const fs::path script = root_ / "path.json", state = root_ / "state.json";
+  // A player who switched the tutorial off: Play goes straight into a run.
+  game::SaveGameData saved;
+  saved.TutorialEnabled = false;
+  fs::create_directories(root_ / "data");
+  std::ofstream(root_ / "data" / "GameData.dat") << game::SerializeWithDigest(saved);
   // With the seed fixed, the enemies end a run left alone at 26 s; the offer stands from
   // 28 s to 38 s. The test network's video takes 5 s and waits on its end card for the back
   // key; the continued run (frozen meanwhile) ends at about 65 s, when the game-over screen
@@ -231,6 +237,7 @@ TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome)
     {"at": 31,  "click": "Canvas/UI Game Continue/Content/Panel/Yes Button"},
     {"at": 36.5, "key": "Escape"},
     {"at": 67.5, "key": "Escape"},
+    {"at": 68,  "click": "Canvas/UI Confirm/Content/Panel/No Button"},
     {"at": 68.5, "click": "Canvas/UI Game Over/Content/Panel/Home Button"}
   ])";
   // A QA build passes the age gate with its forced range and keeps the continue's video.

@@ -165,9 +165,11 @@ TEST_P(SamePixels, BothPathsDrawTheSamePicture) {
   }
   const double mean = static_cast<double>(sum) / (pixels * 3);
   const double share = static_cast<double>(over) / pixels;
-  // Edges round differently (premultiplied filtering, rasterising rules); nothing else may.
+  // Edges round differently (premultiplied filtering, rasterising rules, and nearest sampling
+  // of a UI border that falls on a half texel, one row either way); nothing else may. A
+  // missing clip or a wrong blend moves several per cent of the picture.
   EXPECT_LT(mean, 1.0);
-  EXPECT_LT(share, 0.005) << "mean " << mean;
+  EXPECT_LT(share, 0.015) << "mean " << mean;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SamePixels, ::testing::Values(Show::Gallery, Show::Run),

@@ -4,11 +4,18 @@
 //     read from a --dump-tree file;
 //   window_tool compare A.png B.png MAX_PERCENT
 //     prints how far two screenshots of the same size differ and exits 1 when more than
-//     MAX_PERCENT of their pixels differ clearly (any channel by more than 48 of 255).
+//     MAX_PERCENT of their pixels differ clearly (any channel by more than 48 of 255);
+//   window_tool ui STATE.json
+//     prints the screen on top and the full-screen ad ("none" when there is none) from a
+//     --dump-state file; exits 1 while the file is missing or half written;
+//   xwd -root | window_tool xwd OUT.png
+//     turns an X window dump of a 24- or 32-bit true-colour screen into a PNG.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -94,13 +101,76 @@ int Compare(const char* a, const char* b, double maxPercent) {
   return percent > maxPercent ? 1 : 0;
 }
 
+int Ui(const char* statePath) {
+  std::string text;
+  if (!ReadFile(statePath, text)) return 1;
+  const nlohmann::json state = nlohmann::json::parse(text, nullptr, false);
+  if (!state.is_object() || !state.contains("activeUI") || !state["activeUI"].is_string()) return 1;
+  std::string fullScreen = "none";
+  if (state.contains("ads") && state["ads"].is_object() && state["ads"].contains("fullScreen") &&
+      state["ads"]["fullScreen"].is_string())
+    fullScreen = state["ads"]["fullScreen"].get<std::string>();
+  std::printf("%s %s\n", state["activeUI"].get<std::string>().c_str(), fullScreen.c_str());
+  return 0;
+}
+
+std::uint32_t Card32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
+}
+
+int Shift(std::uint32_t mask) {
+  int shift = 0;
+  while (mask && !(mask & 1u)) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+int Xwd(const char* outPath) {
+  std::string in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  const auto* d = reinterpret_cast<const unsigned char*>(in.data());
+  if (in.size() < 100) return std::fprintf(stderr, "xwd: too short\n"), 2;
+  auto field = [d](int i) { return Card32(d + 4 * i); };
+  const std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
+                      byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
+                      redMask = field(14), greenMask = field(15), blueMask = field(16),
+                      colours = field(19);
+  if (format != 2 || bitsPerPixel != 32 || width != kWidth || height != kHeight)
+    return std::fprintf(stderr, "xwd: want a %dx%d 32-bit ZPixmap\n", kWidth, kHeight), 2;
+  const std::size_t start = headerSize + std::size_t{colours} * 12;
+  if (in.size() < start + std::size_t{bytesPerLine} * height)
+    return std::fprintf(stderr, "xwd: truncated\n"), 2;
+  std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = d + start + std::size_t{y} * bytesPerLine + x * 4;
+      const std::uint32_t v = byteOrder == 0
+                                  ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) |
+                                        (std::uint32_t{p[1]} << 8) | p[0]
+                                  : Card32(p);
+      std::uint8_t* o = &rgba[(std::size_t{y} * width + x) * 4];
+      o[0] = static_cast<std::uint8_t>((v & redMask) >> Shift(redMask));
+      o[1] = static_cast<std::uint8_t>((v & greenMask) >> Shift(greenMask));
+      o[2] = static_cast<std::uint8_t>((v & blueMask) >> Shift(blueMask));
+      o[3] = 255;
+    }
+  std::ofstream out(outPath, std::ios::binary);
+  out << engine::atlas::EncodePng(kWidth, kHeight, rgba.data());
+  return out ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "center" && argc == 4) return Center(argv[2], argv[3]);
   if (command == "compare" && argc == 5) return Compare(argv[2], argv[3], std::atof(argv[4]));
+  if (command == "ui" && argc == 3) return Ui(argv[2]);
+  if (command == "xwd" && argc == 3) return Xwd(argv[2]);
   std::fprintf(stderr,
-               "usage: window_tool center TREE.json OBJECT/PATH | compare A.png B.png MAX%%\n");
+               "usage: window_tool center TREE.json OBJECT/PATH | compare A.png B.png MAX%% | "
+               "ui STATE.json | xwd OUT.png\n");
   return 2;
 }

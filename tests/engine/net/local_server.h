@@ -2,8 +2,9 @@
 // A small HTTP/1.0 server on 127.0.0.1 for the net tests and the HTTP benchmark, plain or
 // over TLS with a self-signed certificate made at start-up (CaFile() is the PEM a client
 // trusts to reach it). One thread per connection. A route answers with a whole raw
-// response, or writes its answer itself (slow bodies). "Held" routes wait for the caller to
-// open the gate or for shutdown, each wait bounded so that a broken test cannot hang.
+// response, or writes its answer itself (slow bodies); a fallback answers the paths without a
+// route, and a server may end every connection with a reset. "Held" routes wait for the
+// caller to open the gate or for shutdown, each wait bounded so that a broken test cannot hang.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -106,6 +107,16 @@ class LocalServer {
     routes_[path] = std::move(route);
   }
 
+  // Answers every path without a route of its own (paths with a query included), in place
+  // of the 404, told the request target.
+  using FallbackRoute = std::function<void(const std::string& target, const Send& send)>;
+  void SetFallback(FallbackRoute route) {
+    std::lock_guard lock(mutex_);
+    fallback_ = std::move(route);
+  }
+  // Ends every connection with a reset (RST) rather than an orderly close.
+  void SetResetOnClose(bool on) { resetOnClose_ = on; }
+
   // Blocks a route's answer until OpenGate(); gives up after a bound.
   void WaitForGate() {
     std::unique_lock lock(mutex_);
@@ -128,6 +139,8 @@ class LocalServer {
     changed_.notify_all();
   }
   int RequestsSeen() const { return requests_.load(); }
+  // Connections accepted, also those whose TLS handshake failed.
+  int ConnectionsSeen() const { return connections_.load(); }
   // The request lines and headers of every request so far, in arrival order.
   std::vector<std::string> Requests() {
     std::lock_guard lock(mutex_);
@@ -204,6 +217,7 @@ class LocalServer {
       if (::poll(&p, 1, 20) <= 0) continue;
       int fd = ::accept(listener_, nullptr, nullptr);
       if (fd < 0) continue;
+      ++connections_;
       std::lock_guard lock(mutex_);
       workers_.emplace_back([this, fd] { Serve(fd); });
     }
@@ -238,10 +252,14 @@ class LocalServer {
     std::string method, path;
     line >> method >> path;
     StreamRoute route;
+    FallbackRoute fallback;
     {
       std::lock_guard lock(mutex_);
       seen_.push_back(request.substr(0, request.find("\r\n\r\n")));
-      if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
+      if (auto it = routes_.find(path); it != routes_.end())
+        route = it->second;
+      else
+        fallback = fallback_;
     }
     Send send = [&](std::string_view data) {
       std::size_t sent = 0;
@@ -255,12 +273,17 @@ class LocalServer {
     };
     if (route)
       route(send);
+    else if (fallback)
+      fallback(path, send);
     else
       send(Response(404, "no route"));
-    if (ssl) {
+    if (resetOnClose_) {
+      linger hard{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    } else if (ssl) {
       SSL_shutdown(ssl);
-      SSL_free(ssl);
     }
+    if (ssl) SSL_free(ssl);
     ::close(fd);
   }
 
@@ -271,12 +294,15 @@ class LocalServer {
   std::thread acceptor_;
   std::vector<std::thread> workers_;
   std::map<std::string, StreamRoute> routes_;
+  FallbackRoute fallback_;
   std::vector<std::string> seen_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool gateOpen_ = false;
   bool stop_ = false;
   std::atomic<int> requests_{0};
+  std::atomic<int> connections_{0};
+  std::atomic<bool> resetOnClose_{false};
 };
 
 }  // namespace engine::test_support

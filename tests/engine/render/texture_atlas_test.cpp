@@ -17,6 +17,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/atlas_cache.h"
 #include "engine/render/camera.h"
+#include "engine/render/page_codec.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -197,6 +198,41 @@ TEST_F(TextureAtlasTest, PackedSpritesNeverOverlapAndStayOnTheirPage) {
                    a.rect.yMax() + 2 * pad <= b.rect.y || b.rect.yMax() + 2 * pad <= a.rect.y;
       EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
     }
+}
+
+TEST_F(TextureAtlasTest, EachSpriteSetHasPagesOfItsOwnCutToWhatItUses) {
+  for (int i = 0; i < 30; ++i)
+    Svg("world/s" + std::to_string(i) + ".svg", 20 + (i * 37) % 90, 15 + (i * 53) % 70);
+  Svg("ui/button.svg", 120, 40);
+  Svg("ui/icon.svg", 30, 30);
+  Svg("background/strip.svg", 200, 50);
+  auto atlas = Build(1.f, 256);
+  std::vector<std::string> setOf(static_cast<std::size_t>(atlas->PageCount()));
+  std::vector<float> right(setOf.size(), 0.f), bottom(setOf.size(), 0.f);
+  int worldPages = 0;
+  for (const auto& [name, s] : atlas->All()) {
+    if (s.placeholder && name != "placeholder" && name != "placeholder_ui") continue;
+    const bool builtIn = name.find('/') == std::string::npos;
+    const std::string set = builtIn ? "(built in)" : name.substr(0, name.find('/'));
+    EXPECT_EQ(s.texture == 0, builtIn) << name << ": the built-ins are alone on page 0";
+    std::string& seen = setOf[s.texture];
+    if (seen.empty()) {
+      seen = set;
+      if (set == "world") ++worldPages;
+    }
+    EXPECT_EQ(seen, set) << name << " shares page " << s.texture;
+    right[s.texture] = std::max(right[s.texture], s.rect.xMax());
+    bottom[s.texture] = std::max(bottom[s.texture], s.rect.yMax());
+  }
+  EXPECT_GT(worldPages, 1) << "a set larger than a page goes on to pages of its own";
+  const float pad = static_cast<float>(atlas->Options().padding);
+  for (int p = 0; p < atlas->PageCount(); ++p) {
+    // The last shelf or column ends at the page's edge, padding included.
+    EXPECT_LE(right[p] + pad, atlas->Page(p).width) << "page " << p;
+    EXPECT_LE(bottom[p] + pad, atlas->Page(p).height) << "page " << p;
+    EXPECT_GT(right[p] + pad + 1.f, atlas->Page(p).width) << "page " << p << " is cut";
+    EXPECT_GT(bottom[p] + pad + 1.f, atlas->Page(p).height) << "page " << p << " is cut";
+  }
 }
 
 TEST_F(TextureAtlasTest, PixelsLandInTheSpritesRectWithEdgesRepeatedIntoThePadding) {
@@ -443,6 +479,45 @@ std::vector<std::uint8_t> Drawn(const TextureAtlas& atlas) {
   return px;
 }
 
+TEST_F(TextureAtlasTest, ARendererLoadsAPageTheFirstTimeItIsDrawn) {
+  MixedFixture();
+  const fs::path cache = root.string() + "_cache";
+  fs::remove_all(cache);
+  BuildWith(2, cache);
+  AtlasOptions o;
+  o.root = root;
+  o.cache = atlas::FolderCache(cache);
+  o.pixelsFromStore = true;
+  auto atlas = TextureAtlas::Build(o);
+  ASSERT_TRUE(atlas->BuildStats().fromCache);
+  const Sprite* shape = atlas->Find("world/shape1");
+  const Sprite* odd = atlas->Find("background/odd");
+  ASSERT_NE(shape->texture, odd->texture);
+
+  Runtime runtime({.headless = true});
+  RenderSystemOptions ro;
+  ro.atlas = atlas.get();
+  ro.width = 160;
+  ro.height = 90;
+  RenderSystem* render = runtime.AddSystem(std::make_unique<RenderSystem>(ro));
+  GameObject* cam = runtime.CreateObject("Camera");
+  cam->transform().SetPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+  EXPECT_EQ(render->AtlasPagesLoaded(), 0);
+  runtime.CreateObject("Shape")->AddComponent<SpriteRenderer>(shape);
+  render->DrawFrame();
+  EXPECT_EQ(render->AtlasPagesLoaded(), 1);
+  GameObject* second = runtime.CreateObject("Odd");
+  second->AddComponent<SpriteRenderer>(odd);
+  render->DrawFrame();
+  EXPECT_EQ(render->AtlasPagesLoaded(), 2);
+  // Loaded pages stay when nothing draws from them any more.
+  second->SetActive(false);
+  render->DrawFrame();
+  EXPECT_EQ(render->AtlasPagesLoaded(), 2);
+  fs::remove_all(cache);
+}
+
 TEST_F(TextureAtlasTest, PagesGivenBackOrLeftInTheCacheStillDrawTheSamePixels) {
   MixedFixture();
   const fs::path cache = root.string() + "_cache";
@@ -488,7 +563,7 @@ TEST_F(TextureAtlasTest, PagesGivenBackOrLeftInTheCacheStillDrawTheSamePixels) {
          auto a = lazily();
          EXPECT_TRUE(a->BuildStats().fromCache);
          for (const auto& e : fs::directory_iterator(cache))
-           if (e.path().extension() == ".png") {
+           if (e.path().extension() == ".page") {
              std::string b = Read(e.path());
              b[b.size() / 2] ^= 0x20;
              WriteBytes(e.path(), b);
@@ -575,22 +650,21 @@ TEST_F(TextureAtlasTest, ADamagedCacheIsIgnoredAndRebuilt) {
   const std::vector<Case> cases = {
       {"page cut short",
        [&] {
-         fs::path p = entryFile("-0.png");
+         fs::path p = entryFile("-1.page");
          WriteBytes(p, Read(p).substr(0, fs::file_size(p) / 2));
        }},
       {"a byte of a page flipped",
        [&] {
-         fs::path p = entryFile("-0.png");
+         fs::path p = entryFile("-1.page");
          std::string b = Read(p);
          b[b.size() / 2] ^= 0x20;
          WriteBytes(p, b);
        }},
-      {"page missing", [&] { fs::remove(entryFile("-0.png")); }},
+      {"page missing", [&] { fs::remove(entryFile("-1.page")); }},
       {"page of another size",
        [&] {
-         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-         IMG_SavePNG(s, entryFile("-0.png").string().c_str());
-         SDL_FreeSurface(s);
+         std::vector<std::uint8_t> px(64 * 64 * 4, 0x80);
+         WriteBytes(entryFile("-1.page"), atlas::EncodePage(64, 64, px.data()));
        }},
       {"index not JSON", [&] { WriteBytes(entryFile(".json"), "{ \"format\": 1, "); }},
       {"index empty", [&] { WriteBytes(entryFile(".json"), ""); }},

@@ -208,8 +208,8 @@ TEST(DataAssets, TextFaultsStopTheLoadWithOnePrintableLine) {
   } cases[] = {
       {"number past a double", DataAssetFile::Tuning, "\"MaxHealth\": 100", "\"MaxHealth\": 1e400",
        "Train.MaxHealth", "is out of range (1e400)"},
-      {"number past a double in a list", DataAssetFile::Tuning, "0,\n      4,", "0,\n      -4e999,",
-       "Tutorial.TutorialCoalStartPosition[1]", "is out of range"},
+      {"number past a double in a list", DataAssetFile::Tuning, "-4,\n      -2.6,",
+       "-4,\n      -4e999,", "Tutorial.TutorialCoalStartPosition[1]", "is out of range"},
       {"number past a float", DataAssetFile::Tuning, "\"MaxHealth\": 100", "\"MaxHealth\": 1e300",
        "Train.MaxHealth", "is out of range"},
       {"integer past every integer", DataAssetFile::Missions,

@@ -37,9 +37,12 @@ class MissionRun : public ::testing::Test {
     folder_ = ::mkdtemp(pattern.data());
     ASSERT_TRUE(engine::SetDataFolder(folder_));
     game::SaveGameData copy = saved;
-    // A player who answered the age gate in an earlier session, unless the test says otherwise.
-    if (copy.AgeRangeType == game::AgeRangeType::None)
+    // A player who answered the age gate in an earlier session and has seen the tutorial, unless
+    // the test says otherwise.
+    if (copy.AgeRangeType == game::AgeRangeType::None) {
       copy.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
+      copy.TutorialEnabled = false;
+    }
     std::ofstream(folder_ / "GameData.dat") << game::SerializeWithDigest(copy);
     game::RunStats::Get() = {};
     game::InstallGameSystems(rt, {.input = true});

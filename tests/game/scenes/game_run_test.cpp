@@ -102,10 +102,12 @@ class GameRun : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "stoker-run-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
     ASSERT_TRUE(engine::SetDataFolder(folder_));
-    // Without the bot nobody answers the age gate: a player who did so in an earlier session.
+    // Without the bot nobody answers the age gate or plays the tutorial: a player who did both
+    // in an earlier session.
     if (savedText_.empty() && !bot) {
       game::SaveGameData answered;
       answered.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
+      answered.TutorialEnabled = false;
       savedText_ = game::SerializeWithDigest(answered);
     }
     if (!savedText_.empty()) std::ofstream(folder_ / "GameData.dat") << savedText_;
@@ -138,6 +140,14 @@ class GameRun : public ::testing::Test {
     return false;
   }
 
+  // A save from an earlier session whose player switched the tutorial off: a run is a run.
+  void TutorialSwitchedOff() {
+    game::SaveGameData saved;
+    saved.TutorialEnabled = false;
+    saved.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
+    savedText_ = game::SerializeWithDigest(saved);
+  }
+
   int CoalPoolSize() const {
     const game::PoolData* pool = game::PoolController::Instance()->Pool(game::PoolType::Coal);
     return static_cast<int>(pool->PooledObjectList.size());
@@ -150,6 +160,7 @@ class GameRun : public ::testing::Test {
 };
 
 TEST_F(GameRun, WithNoInputNoCoalReachesTheBucket) {
+  TutorialSwitchedOff();
   Build(false);
   ASSERT_TRUE(RunUntilTheGameScene());
   game::UIController::StartRun();  // as Play would, with nobody at the controls after it
@@ -203,6 +214,7 @@ TEST_F(GameRun, StartUpLandsOnTheMainMenuWithTheFirstTrackAndTheSavedVolumes) {
 }
 
 TEST_F(GameRun, LosingFocusMidRunPausesItAndSilencesTheAudioUntilItIsBack) {
+  TutorialSwitchedOff();
   Build(false, true);
   ASSERT_TRUE(RunUntilTheGameScene());
   game::UIController::StartRun();
