@@ -1,7 +1,6 @@
 #include "game/debug/autoplay_choices.h"
 
 #include "engine/core/launch_options.h"
-#include "engine/core/random.h"
 
 namespace game {
 
@@ -9,7 +8,10 @@ std::uint64_t AutoplayChoices::SeedForThisRun() {
   const engine::LaunchOptions& options = engine::CurrentLaunchOptions();
   // Mixed, so that --seed 1 and --seed 2 do not start on neighbouring states.
   if (options.seed) return *options.seed * 0x9E3779B97F4A7C15ull + 0x5707;
-  return static_cast<std::uint64_t>(engine::Random::Index(1 << 30)) << 20 ^ 0x5707;
+  // No --seed: the game's own draws already make every run differ. The bot's dice start
+  // from a fixed state, so that it never takes a draw from the game's source (that would
+  // shift everything the game rolls afterwards).
+  return 0x5707;
 }
 
 std::uint64_t AutoplayChoices::Next() {

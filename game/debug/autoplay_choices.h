@@ -2,7 +2,7 @@
 // The bot's own dice: whether it takes a continue offer, goes home after a game over, looks
 // into the options or the credits, which item it buys, where it leaves a slider. A small
 // generator of its own (splitmix64), so that its choices replay from the seed and the bot's
-// rolls never shift the game's own random sequence after the one draw that may seed it.
+// rolls never shift the game's own random sequence.
 #include <cstdint>
 
 namespace game {
@@ -12,7 +12,7 @@ class AutoplayChoices {
   explicit AutoplayChoices(std::uint64_t seed = 0) : state_(seed) {}
 
   // The seed for this run's bot: taken from --seed when it was given (so different seeds play
-  // differently and the same seed replays), else one draw of the game's random source.
+  // differently and the same seed replays), else a fixed one.
   static std::uint64_t SeedForThisRun();
 
   // True with probability `p` (0 never, 1 always).

@@ -180,8 +180,8 @@ TEST_F(AutoplayGame, TheSummaryTellsWhatTheSaveAndTheAdsShow) {
   EXPECT_EQ(dump["ads"]["shown"]["rewardedVideo"], ads->RewardBasedVideosShown());
 }
 
-// The bot's dice: --seed replays them, another seed plays differently, and without --seed
-// they follow the game's seeded random source.
+// The bot's dice: --seed replays them, another seed plays differently, and they never take
+// a draw from the game's own random source.
 TEST(AutoplayChoices, TheSeedReplaysTheBotsChoices) {
   auto rolls = [](std::optional<std::uint64_t> launchSeed, std::uint64_t gameSeed) {
     engine::Runtime rt{{.headless = true}};
@@ -196,8 +196,17 @@ TEST(AutoplayChoices, TheSeedReplaysTheBotsChoices) {
   };
   EXPECT_EQ(rolls(1, 5), rolls(1, 6));  // --seed alone decides
   EXPECT_NE(rolls(1, 5), rolls(2, 5));
-  EXPECT_EQ(rolls(std::nullopt, 5), rolls(std::nullopt, 5));
-  EXPECT_NE(rolls(std::nullopt, 5), rolls(std::nullopt, 6));
+  // Without --seed the dice never touch the game's source: its next draw is unchanged.
+  EXPECT_EQ(rolls(std::nullopt, 5), rolls(std::nullopt, 6));
+  {
+    engine::Runtime rt{{.headless = true}};
+    engine::Random::Seed(5);
+    const float expected = engine::Random::Value();
+    engine::Random::Seed(5);
+    game::AutoplayChoices dice(game::AutoplayChoices::SeedForThisRun());
+    dice.Pick(10);
+    EXPECT_EQ(engine::Random::Value(), expected);
+  }
 
   game::AutoplayChoices dice(3);
   for (int i = 0; i < 200; ++i) {
