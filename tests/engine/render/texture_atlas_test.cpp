@@ -214,15 +214,16 @@ TEST_F(TextureAtlasTest, EachSpriteSetHasPagesOfItsOwnCutToWhatItUses) {
     if (s.placeholder && name != "placeholder" && name != "placeholder_ui") continue;
     const bool builtIn = name.find('/') == std::string::npos;
     const std::string set = builtIn ? "(built in)" : name.substr(0, name.find('/'));
-    EXPECT_EQ(s.texture == 0, builtIn) << name << ": the built-ins are alone on page 0";
-    std::string& seen = setOf[s.texture];
+    const int page = TextureSlotOf(s.texture);  // without the sampling bit
+    EXPECT_EQ(page == 0, builtIn) << name << ": the built-ins are alone on page 0";
+    std::string& seen = setOf[page];
     if (seen.empty()) {
       seen = set;
       if (set == "world") ++worldPages;
     }
-    EXPECT_EQ(seen, set) << name << " shares page " << s.texture;
-    right[s.texture] = std::max(right[s.texture], s.rect.xMax());
-    bottom[s.texture] = std::max(bottom[s.texture], s.rect.yMax());
+    EXPECT_EQ(seen, set) << name << " shares page " << page;
+    right[page] = std::max(right[page], s.rect.xMax());
+    bottom[page] = std::max(bottom[page], s.rect.yMax());
   }
   EXPECT_GT(worldPages, 1) << "a set larger than a page goes on to pages of its own";
   const float pad = static_cast<float>(atlas->Options().padding);
