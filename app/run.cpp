@@ -139,7 +139,8 @@ std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
       "game time",
       r.frames, o.headless ? "headless" : "in a window", r.wallSeconds, r.FramesPerSecond(),
       r.gameSeconds);
-  if (render) {
+  // A headless bot draws nothing unless a picture was asked for: no word about drawing then.
+  if (render && render->FramesDrawn() > 0) {
     const engine::RenderStats& st = render->LastFrameStats();
     s += fmt::format("; it drew {} of them on the {} renderer", render->FramesDrawn(),
                      render->Info().rendererName);

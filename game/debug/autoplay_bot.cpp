@@ -1,9 +1,12 @@
 #include "game/debug/autoplay_bot.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/ads/test_ad_network.h"
 #include "engine/core/launch_options.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "game/pool/pool_controller.h"
 #include "game/progression/mission_controller.h"
@@ -29,6 +33,7 @@
 #include "game/world/coal.h"
 #include "game/world/enemy.h"
 #include "game/world/player_controller.h"
+#include "game/world/run_stats.h"
 #include "game/world/train_controller.h"
 #include "game/world/tutorial_object.h"
 #include "game/world/world_controller.h"
@@ -130,14 +135,14 @@ engine::Button* AutoplayBot::FindButton(engine::GameObject* root, std::string_vi
   return found;
 }
 
-std::string_view AutoplayBot::ButtonName(UIController::UIType active, int gameOvers) {
+std::string_view AutoplayBot::ButtonName(UIController::UIType active, bool goHome) {
   switch (active) {
     case UIType::MainMenu:
       return "Play Button";
     case UIType::GameContinue:
       return "Yes Button";
     case UIType::GameOver:
-      return gameOvers % 3 == 2 ? "Home Button" : "Play Again Button";
+      return goHome ? "Home Button" : "Play Again Button";
     case UIType::Pause:
       return "Resume Button";
     case UIType::RateGame:
@@ -147,12 +152,9 @@ std::string_view AutoplayBot::ButtonName(UIController::UIType active, int gameOv
   }
 }
 
-void AutoplayBot::StartRun() {
-  if (!UIController::Instance() || !WorldController::Instance()) return;
-  UIController::StartRun();
-  engine::Time::SetTimeScale(1.f);
-  ++runsStarted_;
-  waitedFrames_ = 0;
+void AutoplayBot::Awake() {
+  choices_ = AutoplayChoices(AutoplayChoices::SeedForThisRun());
+  summary_ = engine::StateDump::RegisterSummary("Bot", [this] { return SummaryLine(); });
 }
 
 void AutoplayBot::Update() {
@@ -167,6 +169,10 @@ void AutoplayBot::Update() {
     keyToRelease_ = engine::KeyCode::None;
     releasePending_ = false;
     settleFrames_ = 6;
+    return;
+  }
+  if (drag_.active) {
+    StepDrag();
     return;
   }
   if (settleFrames_ > 0) {
@@ -187,6 +193,7 @@ void AutoplayBot::Update() {
     return;
   }
   if (WorkTheScreens()) return;
+  if (MaybePause() || LostFocus()) return;
   Play();
 }
 
@@ -195,6 +202,8 @@ bool AutoplayBot::WorkTheScreens() {
   WorldController* world = WorldController::Instance();
   const UIType active = ui->ActiveUI();
   const State state = world->CurrentGameState();
+  if (active != UIType::GameContinue) continueDecided_ = continueAnswered_ = false;
+  DecideTheGameOver(active);
   if (active == UIType::Game && state != State::GameNotPlaying && state != State::GameOver) {
     waitedFrames_ = 0;
     return false;
@@ -236,7 +245,9 @@ bool AutoplayBot::WorkTheScreens() {
     return true;
   }
   if (active == UIType::Shop && Shop()) return true;
-  const std::string_view name = ButtonName(active, gameOvers_);
+  if (WorkTheErrands(active)) return true;
+  if (WorkTheContinue(active)) return true;
+  const std::string_view name = ButtonName(active, goHome_);
   if (name.empty() && active != UIType::Display && active != UIType::Game) {
     // Anything else a player would back out of.
     InputSys()->InjectKey(engine::kBackKey, true);
@@ -244,20 +255,23 @@ bool AutoplayBot::WorkTheScreens() {
     return true;
   }
   if (!name.empty() && TapButton(name)) {
-    if (active == UIType::GameOver) ++gameOvers_;
+    if (active == UIType::GameOver) {
+      ++gameOvers_;
+      if (goHome_) ++tally_.homes;
+    }
     if (active == UIType::MainMenu || name == "Play Again Button") ++runsStarted_;
-    if (active == UIType::MainMenu) shopVisited_ = false;
+    if (active == UIType::MainMenu) LeftTheMenu();
     waitedFrames_ = 0;
     return true;
   }
-  UIScreen* screen = ui->Screen(active);
-  const bool missing = name.empty() || !screen || !FindButton(screen->gameObject(), name);
-  ++waitedFrames_;
-  // A missing button: start the run as the screens would (at Display, after the first screen
-  // had its frame to come). A button that exists but does not come to rest on screen gets a
-  // long wait first: a continue's video may take a while.
-  const int patience = missing ? (active == UIType::Display ? 10 : 1) : 60 * 30;
-  if (waitedFrames_ >= patience) StartRun();
+  // A button that does not come (to rest) on screen: back out, as a player would, after a
+  // long wait (a screen may take a while to come in). Nothing is done on the first screen's
+  // way in (Display) but waiting.
+  if (active != UIType::Display && ++waitedFrames_ >= 60 * 30) {
+    waitedFrames_ = 0;
+    InputSys()->InjectKey(engine::kBackKey, true);
+    releasePending_ = true;
+  }
   return true;
 }
 
@@ -281,10 +295,11 @@ bool AutoplayBot::Shop() {
   }
   if (shopDone_) return false;
   if (shopTarget_ < 0) {
-    // The cheapest item the coins cover.
-    for (int i = 0; i < shop->ItemCount(); ++i)
-      if (shop->CanBuy(i) && (shopTarget_ < 0 || shop->Price(i) < shop->Price(shopTarget_)))
-        shopTarget_ = i;
+    // One of the items the coins cover, by the dice.
+    int affordable = 0;
+    for (int i = 0; i < shop->ItemCount(); ++i) affordable += shop->CanBuy(i) ? 1 : 0;
+    for (int i = 0, pick = choices_.Pick(affordable); i < shop->ItemCount(); ++i)
+      if (shop->CanBuy(i) && pick-- == 0) shopTarget_ = i;
     shopWait_ = 0;
     if (shopTarget_ < 0) {
       shopDone_ = true;
@@ -552,6 +567,241 @@ void AutoplayBot::Play() {
     swingHeld_ = true;
     swingCooldown_ = 0.35f;
   }
+}
+
+// --- the choices of a whole game: continues, game overs, the menu's errands, pauses ---------
+
+namespace {
+
+// A named object under a screen, active or not.
+engine::GameObject* FindNamed(engine::GameObject* root, std::string_view name) {
+  engine::GameObject* found = nullptr;
+  if (!root) return nullptr;
+  VisitActive(root, [&](engine::GameObject* o) {
+    if (o->Name() != name) return false;
+    found = o;
+    return true;
+  });
+  return found;
+}
+
+// Odds of the bot's choices: a new player tries everything once, then plays mostly.
+constexpr float kTakeContinue = 0.55f;
+constexpr float kHomeWhileRewardWaits = 0.7f;
+constexpr float kHome = 0.3f;
+constexpr float kOptionsAgain = 0.25f;
+constexpr float kCreditsAgain = 0.2f;
+constexpr float kPauseARun = 0.3f;
+
+}  // namespace
+
+void AutoplayBot::StartDrag(Vec2 from, Vec2 to) {
+  InputSys()->InjectTouch(kFinger, engine::TouchPhase::Began, from);
+  drag_ = {.active = true, .from = from, .to = to, .frame = 0};
+  ++taps_;
+}
+
+void AutoplayBot::StepDrag() {
+  engine::InputSystem* in = InputSys();
+  ++drag_.frame;
+  const float t = std::min(1.f, static_cast<float>(drag_.frame) / Drag::kFrames);
+  const Vec2 at = drag_.from + (drag_.to - drag_.from) * t;
+  if (drag_.frame <= Drag::kFrames) {
+    in->InjectTouch(kFinger, engine::TouchPhase::Moved, at);
+    return;
+  }
+  in->InjectTouch(kFinger, engine::TouchPhase::Ended, drag_.to);
+  drag_.active = false;
+  settleFrames_ = 6;
+}
+
+bool AutoplayBot::WorkTheContinue(UIType active) {
+  if (active != UIType::GameContinue) return false;
+  if (!continueDecided_) {
+    const Tally& t = tally_;
+    continueTake_ = t.continuesTaken + t.continuesDeclined == 0 || choices_.Chance(kTakeContinue);
+    continueDecided_ = true;
+  }
+  // Answered: the video (or the game-over screen) is on its way; a second tap would ask again.
+  if (continueAnswered_) return true;
+  // No shows up a moment after the offer; until then TapButton finds nothing to tap.
+  if (TapButton(continueTake_ ? "Yes Button" : "No Button")) {
+    continueAnswered_ = true;
+    ++(continueTake_ ? tally_.continuesTaken : tally_.continuesDeclined);
+  }
+  return true;
+}
+
+void AutoplayBot::DecideTheGameOver(UIType active) {
+  // Once per game over, also when a dialog opened over it for a while.
+  const std::vector<UIType>& stack = UIController::Instance()->UIStack();
+  if (std::find(stack.begin(), stack.end(), UIType::GameOver) == stack.end()) {
+    gameOverDecided_ = false;
+    return;
+  }
+  if (active != UIType::GameOver) return;
+  if (gameOverDecided_) return;
+  gameOverDecided_ = true;
+  MissionController* missions = MissionController::Instance();
+  const bool rewardWaits = missions && missions->IsMissionUnclaimed();
+  // The first game over goes home: a new player looks round the menu after a first run.
+  goHome_ = gameOvers_ == 0 || choices_.Chance(rewardWaits ? kHomeWhileRewardWaits : kHome);
+}
+
+void AutoplayBot::PlanErrands() {
+  errandsPlanned_ = true;
+  errandWait_ = 0;
+  // The first visit goes straight to Play; later ones look round now and then.
+  const bool played = runsStarted_ > 0;
+  wantsOptions_ = played && (tally_.optionsVisits == 0 || choices_.Chance(kOptionsAgain));
+  wantsCredits_ = played && (tally_.creditsVisits == 0 || choices_.Chance(kCreditsAgain));
+}
+
+void AutoplayBot::LeftTheMenu() {
+  shopVisited_ = false;
+  missionListVisited_ = false;
+  errandsPlanned_ = false;
+}
+
+bool AutoplayBot::WorkTheErrands(UIType active) {
+  if (active == UIType::Options) {
+    WorkTheOptions();
+    return true;
+  }
+  if (active == UIType::Credits) {
+    WorkTheCredits();
+    return true;
+  }
+  if (active != UIType::MainMenu) return false;
+  if (!errandsPlanned_) PlanErrands();
+  bool& wants = wantsOptions_ ? wantsOptions_ : wantsCredits_;
+  if (!wants) return false;
+  const bool options = &wants == &wantsOptions_;
+  if (TapButton(options ? "Options Button" : "Credits Button")) {
+    wants = false;
+    errandWait_ = 0;
+    closeWithBackKey_ = choices_.Chance(0.5f);
+    if (options) {
+      ++tally_.optionsVisits;
+      optionsStep_ = 0;
+    } else {
+      ++tally_.creditsVisits;
+      creditsFrames_ = 60 + choices_.Pick(120);  // a second or three of reading
+    }
+  } else if (++errandWait_ > kButtonPatienceFrames) {
+    wants = false;  // the button never came: on to the next errand
+    errandWait_ = 0;
+  }
+  return true;
+}
+
+void AutoplayBot::WorkTheOptions() {
+  UIScreen* screen = UIController::Instance()->Screen(UIType::Options);
+  if (!screen) return;
+  if (UIAnimator* animator = screen->Animator(); animator && animator->Animating()) return;
+  engine::UiSystem* uiSystem = engine::UiSystem::Current();
+  engine::GameObject* root = screen->gameObject();
+  switch (optionsStep_) {
+    case 0: {  // one of the volume sliders, dragged from its handle to a new place
+      engine::GameObject* o =
+          FindNamed(root, choices_.Chance(0.5f) ? "Music Slider" : "Effects Slider");
+      auto* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
+      engine::RectTransform* handle = slider ? slider->HandleRect() : nullptr;
+      engine::RectTransform* track = handle ? handle->ParentRect() : nullptr;
+      ++optionsStep_;
+      if (!track || !uiSystem) break;
+      const Vec2 from = uiSystem->LocalToScreen(*handle, handle->rect().Center());
+      const engine::Rect r = track->rect();
+      const Vec2 to = uiSystem->LocalToScreen(
+          *track, {r.x + r.width * choices_.Between(0.2f, 0.95f), r.y + r.height * 0.5f});
+      engine::GameObject* hit = uiSystem->Raycast(from);
+      if (hit && (hit == o || hit->IsChildOf(o))) StartDrag(from, to);
+      break;
+    }
+    case 1:
+    case 2:  // the vibration switch, flipped and flipped back
+      if (TapRect(FindNamed(root, "Vibration Toggle")) || ++errandWait_ > kButtonPatienceFrames) {
+        ++optionsStep_;
+        errandWait_ = 0;
+      }
+      break;
+    default:  // closed by its button or the back key
+      if (closeWithBackKey_ || !TapButton("Close Button")) {
+        InputSys()->InjectKey(engine::kBackKey, true);
+        releasePending_ = true;
+      }
+      break;
+  }
+}
+
+void AutoplayBot::WorkTheCredits() {
+  UIScreen* screen = UIController::Instance()->Screen(UIType::Credits);
+  if (!screen) return;
+  if (UIAnimator* animator = screen->Animator(); animator && animator->Animating()) return;
+  if (--creditsFrames_ > 0) return;
+  if (closeWithBackKey_ || !TapButton("Close Button")) {
+    InputSys()->InjectKey(engine::kBackKey, true);
+    releasePending_ = true;
+  }
+}
+
+void AutoplayBot::PlanTheRun() {
+  WorldController* world = WorldController::Instance();
+  const bool continued = world && world->CurrentGameState() == State::GameContinuePlaying;
+  const int key = RunStats::Get().runs * 2 + (continued ? 1 : 0);
+  if (plannedFor_ == key) return;
+  plannedFor_ = key;
+  runStart_ = engine::Time::Now();
+  pauseAt_ = choices_.Chance(kPauseARun) ? choices_.Between(10.f, 60.f) : -1.f;
+  // A second chance gets a shorter spell of attention than a fresh run.
+  focus_ = continued ? choices_.Between(20.f, 60.f) : choices_.Between(40.f, 150.f);
+}
+
+bool AutoplayBot::MaybePause() {
+  WorldController* world = WorldController::Instance();
+  // The tutorial's lessons are played to the end: no pause, no tiring (its Play starts the
+  // run that gets a plan).
+  if (!world || runsStarted_ == 0 || UITutorial::TutorialInProgress()) return false;
+  const State state = world->CurrentGameState();
+  if (state != State::GamePlaying && state != State::GameContinuePlaying) return false;
+  PlanTheRun();
+  if (pauseAt_ < 0.f || engine::Time::Now() - runStart_ < pauseAt_) return false;
+  if (!TapButton("Pause Button")) return false;
+  pauseAt_ = -1.f;
+  ++tally_.pauses;
+  return true;
+}
+
+bool AutoplayBot::LostFocus() {
+  if (plannedFor_ < 0 || UITutorial::TutorialInProgress() ||
+      engine::Time::Now() - runStart_ < focus_)
+    return false;
+  Steer({});
+  if (swingHeld_) {
+    InputSys()->InjectKey(engine::KeyCode::Space, false);
+    swingHeld_ = false;
+  }
+  return true;
+}
+
+std::string AutoplayBot::SummaryLine() const {
+  const Tally& t = tally_;
+  auto times = [](int n) {
+    return n == 1   ? std::string("once")
+           : n == 2 ? std::string("twice")
+                    : fmt::format("{} times", n);
+  };
+  // Only what it did: a short run reads "Bot: no choices made between runs yet".
+  std::string out;
+  auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+  if (const int offers = t.continuesTaken + t.continuesDeclined; offers > 0)
+    add(fmt::format("took {} of {} continue {}", t.continuesTaken, offers,
+                    offers == 1 ? "offer" : "offers"));
+  if (t.homes > 0) add("went home " + times(t.homes));
+  if (t.optionsVisits > 0) add("opened the options " + times(t.optionsVisits));
+  if (t.creditsVisits > 0) add("opened the credits " + times(t.creditsVisits));
+  if (t.pauses > 0) add("paused " + times(t.pauses));
+  return out.empty() ? std::string("no choices made between runs yet") : out;
 }
 
 }  // namespace game

@@ -1,21 +1,31 @@
 #pragma once
-// The autoplay bot: plays through the screens and the runs with the same input a player
-// uses, injected into the input system — taps on the screens' buttons (found by name on the
-// screen on top), a game controller's left stick for joystick 0 and the space bar for the
-// swing. It fetches the nearest coal, carries it to the bucket and swings at enemies near the
-// stoker or the train. On the menus it taps Play, on a continue offer Yes, on game over Play
-// Again (and Home every third time); through the tutorial it walks the rings, knocks out the
-// wave, delivers the coal and taps Next and Play as they come up. When a mission reward waits,
-// the menu's missions button comes first: it claims the rewards it can see on the list, then
-// backs out to the menu and plays. Now and then, when the coins cover an item, it goes from the
-// main menu into the shop, pages to the cheapest such item, buys it, puts it on and backs out.
-// Anything else it backs out of with the back key; where the screen on top has no such button
-// it starts the run itself (UIController::StartRun).
+// The autoplay bot: plays the whole game with the same input a player uses, injected into
+// the input system — taps and drags on the screens' widgets (found by name on the screen on
+// top), the back key, a game controller's left stick for joystick 0 and the space bar for
+// the swing. It never calls a screen itself.
+//   - The age gate: filled in through its dropdown and fields (--autoplay-birth-year).
+//   - The tutorial: it walks the rings, knocks out the wave, delivers the coal and taps Next
+//     and Play as they come up (each page read for a moment first).
+//   - Runs: it fetches the nearest coal, carries it to the bucket and swings at enemies near
+//     the stoker or the train; now and then it pauses a run for a moment and resumes it, and
+//     after a spell of attention (drawn per run) it lets go and the run ends.
+//   - A continue offer: the first is always taken (Yes, and the test network's rewarded video
+//     watched to its end card, then closed); later ones are taken or declined (No) by chance.
+//   - Game over: Play Again, or Home (more often while a mission reward waits).
+//   - The main menu: waiting mission rewards first (it claims what it can see on the list),
+//     then the shop when the coins cover an item (it pages to one of those, buys it and puts
+//     it on), then, after its first run, now and then a look into the options (a volume
+//     slider dragged, the vibration switch flipped and flipped back) and the credits; then Play.
+//   - The rate prompt: Not Now. Anything else it backs out of with the back key.
+// Its choices come from AutoplayChoices, seeded from --seed: runs differ by seed and replay.
+// With --summary it adds a line about what it chose.
 #include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/dump/state_dump.h"
 #include "engine/input/input.h"
+#include "game/debug/autoplay_choices.h"
 #include "game/ui/ui_controller.h"
 
 namespace engine {
@@ -27,10 +37,22 @@ namespace game {
 
 class AutoplayBot : public engine::Component {
  public:
+  // What the bot chose so far (the summary line and tests read it).
+  struct Tally {
+    int continuesTaken = 0;
+    int continuesDeclined = 0;
+    int homes = 0;  // game overs left by Home
+    int optionsVisits = 0;
+    int creditsVisits = 0;
+    int pauses = 0;
+  };
+
+  void Awake() override;
   void Update() override;
 
   int RunsStarted() const { return runsStarted_; }
   int Taps() const { return taps_; }
+  const Tally& Choices() const { return tally_; }
 
   // Frames the bot waits for a button to come to rest on screen before it gives up on it.
   static constexpr int kButtonPatienceFrames = 90;
@@ -38,7 +60,6 @@ class AutoplayBot : public engine::Component {
   static constexpr int kReadingFrames = 90;
 
  private:
-  void StartRun();
   void Play();
   void Steer(engine::Vec2 direction);
   // During the tutorial: where the page's lesson wants the stoker (false: play as in a run).
@@ -49,7 +70,7 @@ class AutoplayBot : public engine::Component {
   // The button of that name under a screen's object, active or not yet on screen.
   static engine::Button* FindButton(engine::GameObject* root, std::string_view name);
   // The button the bot taps on that screen (empty: none).
-  static std::string_view ButtonName(UIController::UIType active, int gameOvers);
+  static std::string_view ButtonName(UIController::UIType active, bool goHome);
   // The screens' part: true while a screen other than the run has the bot's attention.
   bool WorkTheScreens();
   // On the main menu: whether this visit goes to the shop first.
@@ -64,6 +85,33 @@ class AutoplayBot : public engine::Component {
   // has the bot's attention.
   bool WorkTheMissions(UIController::UIType active);
 
+  // A press at `from` dragged to `to` over a few frames, then lifted (a slider's handle).
+  void StartDrag(engine::Vec2 from, engine::Vec2 to);
+  void StepDrag();
+  // The continue offer: Yes or No, decided once per offer; true while it is on screen.
+  bool WorkTheContinue(UIController::UIType active);
+  // Game over: decides once per game over whether Home is the button this time.
+  void DecideTheGameOver(UIController::UIType active);
+  // The options and the credits, from the menu's buttons to their close: true while one of
+  // them has the bot's attention.
+  bool WorkTheErrands(UIController::UIType active);
+  void PlanErrands();
+  void WorkTheOptions();
+  void WorkTheCredits();
+  // Each run (and each continue) gets its plan: whether and when to pause, and how long the
+  // bot keeps its attention on the boiler.
+  void PlanTheRun();
+  // During a run: now and then the pause button, and Resume a moment later (ButtonName).
+  // True on the frame it taps.
+  bool MaybePause();
+  // Past the run's spell of attention the bot lets go of the controls, as a tiring player
+  // does, and the run comes to its end: runs differ in length and the screens between runs
+  // come round. True while it has let go.
+  bool LostFocus();
+  // The menu's Play was tapped: the next menu visit plans afresh.
+  void LeftTheMenu();
+  std::string SummaryLine() const;
+
   int runsStarted_ = 0;
   int taps_ = 0;
   int gameOvers_ = 0;
@@ -74,7 +122,6 @@ class AutoplayBot : public engine::Component {
   int settleFrames_ = 0;  // after a tap, let the screens move before the next one
   bool releasePending_ = false;
   engine::Vec2 tapAt_{};
-  bool gameOverCounted_ = false;
   bool shopVisited_ = false;  // this main-menu visit
   bool shopDone_ = false;     // bought and put on, or nothing to buy
   int shopTarget_ = -1;       // the item being bought and put on
@@ -84,6 +131,37 @@ class AutoplayBot : public engine::Component {
   float swingCooldown_ = 0.f;
   int tutorialPage_ = -1;
   int pageFrames_ = 0;
+
+  AutoplayChoices choices_;
+  Tally tally_;
+  engine::StateDump::Registration summary_;
+  struct Drag {
+    bool active = false;
+    engine::Vec2 from{}, to{};
+    int frame = 0;
+    static constexpr int kFrames = 12;
+  } drag_;
+  // The continue offer on screen: decided, and answered (a second Yes would ask for a second
+  // video while the first is out).
+  bool continueDecided_ = false;
+  bool continueTake_ = false;
+  bool continueAnswered_ = false;
+  bool gameOverDecided_ = false;
+  bool goHome_ = false;
+  // This menu visit's errands.
+  bool errandsPlanned_ = false;
+  bool wantsOptions_ = false;
+  bool wantsCredits_ = false;
+  int errandWait_ = 0;
+  int optionsStep_ = 0;
+  int creditsFrames_ = 0;  // left to look at the credits
+  bool closeWithBackKey_ = false;
+  // This run's plan: the run (runs x 2, +1 once continued) it is for, when it began, the pause
+  // (game seconds into the run; negative: none) and the attention span.
+  int plannedFor_ = -1;
+  double runStart_ = 0.0;
+  float pauseAt_ = -1.f;
+  float focus_ = 0.f;
 };
 
 }  // namespace game

@@ -13,6 +13,12 @@ struct RunStats {
   int bestScore = 0;
   int lastScore = 0;
   float lastRunSeconds = 0.f;
+  // Read off the save record and the director frame by frame (the state report keeps them).
+  int continues = 0;  // runs that went on after a watched video
+  int coinsEarned = 0;
+  int coinsSpent = 0;
+  int missionsClaimed = 0;
+  int itemsBought = 0;
 
   static RunStats& Get() {
     static RunStats outside;  // no runtime: figures nobody reads

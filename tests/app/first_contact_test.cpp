@@ -252,4 +252,34 @@ TEST_F(StokerProcess, AScriptGoesFromTheMenuThroughAContinueAndGameOverBackHome)
   EXPECT_EQ(dump["highScore"], dump["gameOverScores"][0]);
 }
 
+// Half an hour of game time from a fresh folder, the bot at the controls: it gets through the
+// age gate, continues a run after a whole rewarded video, claims a mission, buys an item, and
+// leaves a save that reads back with its digest and a debug log beside it.
+TEST_F(StokerProcess, HalfAnHourOfAutoplayFromAFreshFolderPlaysTheWholeGame) {
+  const fs::path data = root_ / "data", state = root_ / "state.json";
+  Outcome o = Run({"--headless", "--autoplay", "--seconds", "1800", "--seed", "1", "--summary",
+                   "--data-dir", data.string(), "--dump-state", state.string()});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const nlohmann::json dump = nlohmann::json::parse(ReadAll(state));
+  const nlohmann::json& progress = dump["progress"];
+  EXPECT_GE(progress["missionsClaimed"].get<int>(), 1) << dump.dump();
+  EXPECT_GE(progress["itemsBought"].get<int>(), 1) << dump.dump();
+  EXPECT_GE(progress["continues"].get<int>(), 1) << dump.dump();
+  EXPECT_GE(dump["ads"]["shown"]["rewardedVideo"].get<int>(), 1) << dump.dump();
+  // The summary says so in words.
+  for (const char* words : {"missions claimed", "bought", "after a video", "Ads shown: "})
+    EXPECT_NE(o.out.find(words), std::string::npos) << words << "\n" << o.out;
+
+  const std::string text = ReadAll(data / "GameData.dat");
+  std::string error;
+  auto save = game::ParseSaveGameData(text, &error);
+  ASSERT_TRUE(save) << error;
+  EXPECT_EQ(save->data.HashOfContents, game::SaveDigest(text));
+  EXPECT_EQ(save->data.AgeRangeType, game::AgeRangeType::EighteenAndOlder);
+  EXPECT_EQ(save->data.Coin, dump["coins"].get<int>());
+  EXPECT_GE(
+      std::count(save->data.OwnShopItemArray.begin(), save->data.OwnShopItemArray.end(), true), 2);
+  EXPECT_FALSE(ReadAll(data / "Debug.dat").empty());
+}
+
 }  // namespace

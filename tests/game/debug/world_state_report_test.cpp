@@ -41,7 +41,7 @@ class RunSummaryTest : public ::testing::Test {
     store->SaveGame();
     if (during) during(*store);
     for (const auto& line : engine::StateDump::SummaryLines())
-      if (line.starts_with("the run:")) return line;
+      if (line.starts_with("Progress:")) return line;
     return "no line";
   }
 
