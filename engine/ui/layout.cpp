@@ -309,6 +309,16 @@ void SetLayout(GameObject* o, int axis) {
 }  // namespace
 
 void LayoutRebuilder::MarkLayoutForRebuild(const RectTransform& rect) {
+  // A leaf that no layout group or size fitter reads (on itself or its parent) changes nothing
+  // the pass computes: a boiler bar's fill or a ticking counter would otherwise rebuild the
+  // whole canvas every frame.
+  if (rect.gameObject()->Children().empty()) {
+    const UiRoles& own = rect.Roles();
+    const RectTransform* parent = rect.ParentRect();
+    const UiRoles* above = parent ? &parent->Roles() : nullptr;
+    if (!own.layoutGroup && !own.fitter && !(above && (above->layoutGroup || above->fitter)))
+      return;
+  }
   // The canvas at the top of the rect chain runs the pass for everything below it.
   Canvas* top = nullptr;
   for (const RectTransform* r = &rect; r; r = r->ParentRect())

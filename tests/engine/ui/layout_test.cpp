@@ -175,7 +175,9 @@ struct TwoCanvases : ::testing::Test {
     RectTransform* row;
     RectTransform* cell;
     RectTransform* hiddenCell;
-    Text* label;
+    Text* label;         // sized by its own fitter
+    RectTransform* bar;  // a leaf no layout reads, like a gauge's fill
+    Text* counter;       // likewise
     PassProbe* probe;
   };
 
@@ -189,6 +191,12 @@ struct TwoCanvases : ::testing::Test {
     auto* label = f.Rect("Label", canvasObject, {0, 100}, {200, 40});
     s.label = label->gameObject()->AddComponent<Text>();
     s.label->SetText("Score 1");
+    label->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+    s.bar = f.Rect("Bar", canvasObject, {0, 200}, {100, 10});
+    s.counter =
+        f.Rect("Counter", canvasObject, {0, 300}, {100, 40})->gameObject()->AddComponent<Text>();
+    s.counter->SetText("0");
     s.probe = canvasObject->AddComponent<PassProbe>();
     return s;
   }
@@ -275,9 +283,16 @@ const ChangeCase kLayoutChanges[] = {
      },
      true},
     {"child_reparented",
-     [](TwoCanvases::Screen& s) { s.label->gameObject()->SetParent(s.row->gameObject(), false); },
+     [](TwoCanvases::Screen& s) { s.counter->gameObject()->SetParent(s.row->gameObject(), false); },
      true},
-    // Outside any layout group a move or a turn changes nothing the layout computes.
+    // Outside any layout group a move or a turn changes nothing the layout computes, and
+    // neither does a new size or text on a leaf that no group or fitter reads.
+    {"bar_resized",
+     [](TwoCanvases::Screen& s) {
+       s.bar->SetAnchors({0, 0}, {0.5f, 0});
+     },
+     false},
+    {"counter_text", [](TwoCanvases::Screen& s) { s.counter->SetText("12"); }, false},
     {"label_moved",
      [](TwoCanvases::Screen& s) {
        s.label->rectTransform()->SetAnchoredPosition({9, 9});
