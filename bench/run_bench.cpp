@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -18,6 +19,8 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/files.h"
+#include "game/frame/save_game_data.h"
+#include "game/frame/save_game_format.h"
 #include "game/pool/pool_controller.h"
 #include "game/scenes/game_systems.h"
 #include "game/scenes/game_world.h"
@@ -33,6 +36,13 @@ void BM_HardBandFrame(benchmark::State& state) {
   std::string pattern = (std::filesystem::temp_directory_path() / "stoker-bench-XXXXXX").string();
   std::filesystem::path folder = ::mkdtemp(pattern.data());
   (void)engine::SetDataFolder(folder);
+  {
+    // A player who answered the age gate and has seen the tutorial: the run is a plain one.
+    game::SaveGameData saved;
+    saved.AgeRangeType = game::AgeRangeType::EighteenAndOlder;
+    saved.TutorialEnabled = false;
+    std::ofstream(folder / "GameData.dat") << game::SerializeWithDigest(saved);
+  }
   engine::SetLogEchoLevel(engine::LogLevel::Error);
   engine::Random::Seed(7);
   {
