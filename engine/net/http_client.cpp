@@ -52,6 +52,12 @@ HttpClient::~HttpClient() {
     p.job->cancelled = true;
     p.request->Finish(HttpOutcome::Cancelled, "the HTTP client closed");
   }
+  {
+    // A finished job holds the inbox and the inbox holds the job: empty it, or both outlive
+    // the client.
+    std::lock_guard lock(inbox_->mutex);
+    inbox_->done.clear();
+  }
   if (!pending_.empty()) transport_->Wake();
 }
 

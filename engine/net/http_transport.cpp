@@ -112,8 +112,10 @@ void HttpTransport::Wake() {
 }
 
 void HttpTransport::Deliver(const std::shared_ptr<HttpJob>& job) {
-  if (job->cancelled) return;
+  // Under the inbox's lock: a client that closed has cancelled its jobs before it emptied its
+  // inbox, so a job arriving after that is dropped rather than left holding the inbox.
   std::lock_guard lock(job->inbox->mutex);
+  if (job->cancelled) return;
   job->inbox->done.push_back(job);
 }
 
