@@ -105,7 +105,7 @@ TEST(FeedGameRun, TheMainMenuShowsTheOtherGameAndTheServerReadsTheRecord) {
   EXPECT_EQ(server.BadRecords(), 0);
 
   engine::RenderSystem* render = backend->Render();
-  const std::filesystem::path shot = std::filesystem::current_path() / "feed-main-menu.png";
+  const std::filesystem::path shot = engine::ExecutableDirectory() / "feed-main-menu.png";
   render->RequestScreenshot(shot);
   render->DrawFrame();
   EXPECT_TRUE(std::filesystem::exists(shot));
