@@ -34,23 +34,26 @@ Loaded Open() {
   }
   CurlLibrary& a = l.api;
   std::string& w = l.why;
-  l.ok = Find(lib, "curl_global_init", a.global_init, w) &
-         Find(lib, "curl_multi_init", a.multi_init, w) &
-         Find(lib, "curl_multi_cleanup", a.multi_cleanup, w) &
-         Find(lib, "curl_multi_add_handle", a.multi_add_handle, w) &
-         Find(lib, "curl_multi_remove_handle", a.multi_remove_handle, w) &
-         Find(lib, "curl_multi_perform", a.multi_perform, w) &
-         Find(lib, "curl_multi_poll", a.multi_poll, w) &
-         Find(lib, "curl_multi_wakeup", a.multi_wakeup, w) &
-         Find(lib, "curl_multi_info_read", a.multi_info_read, w) &
-         Find(lib, "curl_easy_init", a.easy_init, w) &
-         Find(lib, "curl_easy_cleanup", a.easy_cleanup, w) &
-         Find(lib, "curl_easy_setopt", a.easy_setopt, w) &
-         Find(lib, "curl_easy_getinfo", a.easy_getinfo, w) &
-         Find(lib, "curl_easy_strerror", a.easy_strerror, w) &
-         Find(lib, "curl_share_init", a.share_init, w) &
-         Find(lib, "curl_share_setopt", a.share_setopt, w) &
-         Find(lib, "curl_share_cleanup", a.share_cleanup, w);
+  // Every name is looked up, so the log names each one that is missing.
+  int found = 0;
+  found += Find(lib, "curl_global_init", a.global_init, w);
+  found += Find(lib, "curl_multi_init", a.multi_init, w);
+  found += Find(lib, "curl_multi_cleanup", a.multi_cleanup, w);
+  found += Find(lib, "curl_multi_add_handle", a.multi_add_handle, w);
+  found += Find(lib, "curl_multi_remove_handle", a.multi_remove_handle, w);
+  found += Find(lib, "curl_multi_perform", a.multi_perform, w);
+  found += Find(lib, "curl_multi_poll", a.multi_poll, w);
+  found += Find(lib, "curl_multi_wakeup", a.multi_wakeup, w);
+  found += Find(lib, "curl_multi_info_read", a.multi_info_read, w);
+  found += Find(lib, "curl_easy_init", a.easy_init, w);
+  found += Find(lib, "curl_easy_cleanup", a.easy_cleanup, w);
+  found += Find(lib, "curl_easy_setopt", a.easy_setopt, w);
+  found += Find(lib, "curl_easy_getinfo", a.easy_getinfo, w);
+  found += Find(lib, "curl_easy_strerror", a.easy_strerror, w);
+  found += Find(lib, "curl_share_init", a.share_init, w);
+  found += Find(lib, "curl_share_setopt", a.share_setopt, w);
+  found += Find(lib, "curl_share_cleanup", a.share_cleanup, w);
+  l.ok = found == 17;
   if (l.ok && a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     l.ok = false;
     l.why = "libcurl could not start";
