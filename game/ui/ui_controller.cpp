@@ -215,36 +215,25 @@ void UIController::DisplayUIMainMenu() {
   }
 }
 
+void UIController::DisplayFromMainMenu(UIType type) {
+  Click();
+  if (_activeUI != UIType::MainMenu) return RefuseDisplay();
+  if (!Registered({UIType::MainMenu, type}, kDisplayRefused)) return;
+  Close(UIType::MainMenu, false);
+  Show(type, false);
+}
+
 void UIController::DisplayUIOptions() {
-  Click();
-  if (_activeUI != UIType::MainMenu) return RefuseDisplay();
-  if (!Registered({UIType::MainMenu, UIType::Options}, kDisplayRefused)) return;
-  Close(UIType::MainMenu, false);
-  Show(UIType::Options, false);
+  DisplayFromMainMenu(UIType::Options);
 }
-
 void UIController::DisplayUICredits() {
-  Click();
-  if (_activeUI != UIType::MainMenu) return RefuseDisplay();
-  if (!Registered({UIType::MainMenu, UIType::Credits}, kDisplayRefused)) return;
-  Close(UIType::MainMenu, false);
-  Show(UIType::Credits, false);
+  DisplayFromMainMenu(UIType::Credits);
 }
-
 void UIController::DisplayUIShop() {
-  Click();
-  if (_activeUI != UIType::MainMenu) return RefuseDisplay();
-  if (!Registered({UIType::MainMenu, UIType::Shop}, kDisplayRefused)) return;
-  Close(UIType::MainMenu, false);
-  Show(UIType::Shop, false);
+  DisplayFromMainMenu(UIType::Shop);
 }
-
 void UIController::DisplayUIMission() {
-  Click();
-  if (_activeUI != UIType::MainMenu) return RefuseDisplay();
-  if (!Registered({UIType::MainMenu, UIType::Mission}, kDisplayRefused)) return;
-  Close(UIType::MainMenu, false);
-  Show(UIType::Mission, false);
+  DisplayFromMainMenu(UIType::Mission);
 }
 
 void UIController::DisplayUIPause() {

@@ -160,6 +160,8 @@ class UIController : public SingletonComponent<UIController> {
   void Show(UIType type, bool background);
   void Close(UIType type, bool background);
   void RefuseDisplay() const;
+  // The screens the main menu opens in its place: options, credits, shop, missions.
+  void DisplayFromMainMenu(UIType type);
   // Whether closing a dialog also hides the background it borrowed.
   bool DialogHidesBackground(UIType dialog) const;
 
