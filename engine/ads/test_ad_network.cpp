@@ -713,7 +713,7 @@ void TestAdNetwork::PrepareLabel(RenderSystem& render, LabelTexture& label, std:
   label.pixelSize = px;
   int w = 0, h = 0;
   if (!text_.Rasterise(text, px, scratch_, w, h)) return;
-  label.texture = render.CreateTexture(w, h, scratch_.data());
+  label.texture = render.CreateTexture(w, h, scratch_.data(), TextureFilter::Linear);
   label.width = w;
   label.height = h;
 }

@@ -111,8 +111,8 @@ void WebView::Update() {
     return;
   }
   if (!pending_.Empty() && painterOwner_) {
-    texture_ =
-        painterOwner_->CreateTexture(pending_.width, pending_.height, pending_.pixels.data());
+    texture_ = painterOwner_->CreateTexture(pending_.width, pending_.height, pending_.pixels.data(),
+                                            TextureFilter::Linear);  // fitted to the banner
     pending_ = {};
   }
   TakeTaps();

@@ -101,7 +101,8 @@ void ParticleSystemSystem::Attach(RenderSystem* renderer) {
   if (!renderer_ || !renderer_->Ok()) return;
 
   ParticleShapePage page = DrawParticleShapes();
-  TextureId texture = renderer_->CreateTexture(page.width, page.height, page.rgba.data());
+  TextureId texture = renderer_->CreateTexture(page.width, page.height, page.rgba.data(),
+                                               TextureFilter::Linear);  // sizes animate
   if (texture != kNoTexture) {
     for (const ParticleShapeCell& cell : page.cells) {
       Sprite s;

@@ -122,8 +122,10 @@ class RenderSystem : public System {
   // --- textures ---
   // RGBA bytes, rows top to bottom, or null for a transparent texture to fill later. The id
   // carries the sampling asked for (sprite.h); the other filter is WithFilter(id, ...).
+  // Raw pixels are taken to be drawn 1:1, so they sample nearest unless the caller scales
+  // them and asks for linear.
   TextureId CreateTexture(int width, int height, const void* rgba = nullptr,
-                          TextureFilter filter = TextureFilter::Linear);
+                          TextureFilter filter = TextureFilter::Nearest);
   bool UpdateTexture(TextureId id, int x, int y, int width, int height, const void* rgba,
                      int pitchBytes);
   void DestroyTexture(TextureId id);

@@ -658,7 +658,8 @@ void UiSystem::UploadFontPages(RenderSystem& render) {
       // New pages are rare (the first text of a run); they are made here so that a frame's
       // new glyphs show in that same frame.
       fontTextures_.push_back(
-          render.CreateTexture(FontCache::kPageSize, FontCache::kPageSize, p.pixels.data()));
+          render.CreateTexture(FontCache::kPageSize, FontCache::kPageSize, p.pixels.data(),
+                               TextureFilter::Linear));  // the canvas scales text
       fontUploaded_.push_back(p.version);
       p.dirtyTop = FontCache::kPageSize;
       p.dirtyBottom = 0;

@@ -33,7 +33,8 @@ void CrossPromotion::SetIcon(engine::RgbaImage picture) {
     if (image) image->SetSprite(designerSprite_);
     return;
   }
-  texture_ = render->CreateTexture(picture.width, picture.height, picture.pixels.data());
+  texture_ = render->CreateTexture(picture.width, picture.height, picture.pixels.data(),
+                                   engine::TextureFilter::Linear);  // fitted to the button
   if (texture_ == engine::kNoTexture) {
     image->SetSprite(designerSprite_);
     return;

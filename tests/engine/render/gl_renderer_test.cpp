@@ -157,7 +157,7 @@ void BuildScene(Target& t, std::vector<Sprite>& sprites) {
     int v = (x + y) % 2 ? 255 : 0;
     return std::array<int, 4>{v, v, 255 - v, 255};
   });
-  TextureId discTex = r.CreateTexture(32, 32, disc.data());
+  TextureId discTex = r.CreateTexture(32, 32, disc.data(), TextureFilter::Linear);
   TextureId checkerTex = r.CreateTexture(4, 4, checker.data(), TextureFilter::Nearest);
   auto sprite = [&](TextureId tex, int size) {
     Sprite s;
