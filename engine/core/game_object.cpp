@@ -27,6 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameCallback
   raw->owner_ = this;
   raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(c));
+  ComponentsChanged();
   Runtime::Current()->Register(raw);
 }
 

@@ -39,7 +39,7 @@ inline bool CanvasGroup::AllowsInteraction(const GameObject* object) {
   };
   bool stop = false;
   const GameObject* above = object;
-  if (auto* rect = object ? object->GetComponent<RectTransform>() : nullptr) {
+  if (auto* rect = object ? object->GetComponentCached<RectTransform>() : nullptr) {
     for (const RectTransform* r = rect; r && !stop; r = r->ParentRect()) {
       if (!allows(r->Roles().canvasGroup, stop)) return false;
       above = r->gameObject()->Parent();

@@ -37,12 +37,13 @@ void RectTransform::OnWatchedObjectChanged(ObjectChange change) {
 }
 
 const UiRoles& RectTransform::Roles() const {
+  // Asked at every node of every walk: the list is read again only when it changed.
+  const std::uint32_t version = gameObject()->ComponentsVersion();
+  if (rolesBuilt_ && rolesVersion_ == version) return roles_;
+  rolesBuilt_ = true;
+  rolesVersion_ = version;
   const auto& comps = gameObject()->Components();
-  bool same = roles_.ids.size() == comps.size();
-  for (std::size_t i = 0; same && i < comps.size(); ++i) same = roles_.ids[i] == comps[i]->Id();
-  if (same) return roles_;
   UiRoles& r = roles_;
-  r.ids.clear();
   r.graphics.clear();
   r.layoutElements.clear();
   r.layoutGroup = nullptr;
@@ -53,7 +54,6 @@ const UiRoles& RectTransform::Roles() const {
   r.canvas = nullptr;
   for (const auto& c : comps) {
     Component* comp = c.get();
-    r.ids.push_back(comp->Id());
     if (auto* g = dynamic_cast<Graphic*>(comp)) r.graphics.push_back(g);
     if (auto* e = dynamic_cast<ILayoutElement*>(comp)) r.layoutElements.push_back({comp, e});
     if (auto* g = dynamic_cast<LayoutGroup*>(comp); g && !r.layoutGroup) r.layoutGroup = g;
@@ -68,12 +68,7 @@ const UiRoles& RectTransform::Roles() const {
 
 RectTransform* RectTransform::ParentRect() const {
   GameObject* parent = gameObject()->Parent();
-  if (!parent) return nullptr;
-  RectTransform* cached = parentRect_.Get();
-  if (cached && cached->gameObject() == parent) return cached;
-  RectTransform* found = parent->GetComponent<RectTransform>();
-  parentRect_ = found;
-  return found;
+  return parent ? parent->GetComponentCached<RectTransform>() : nullptr;
 }
 
 Vec2 RectTransform::ParentSize() const {
@@ -136,7 +131,7 @@ void RectTransform::Sync() const {
 void RectTransform::SyncTree() const {
   Sync();
   for (GameObject* child : gameObject()->Children())
-    if (auto* rt = child->GetComponent<RectTransform>()) rt->SyncTree();
+    if (auto* rt = child->GetComponentCached<RectTransform>()) rt->SyncTree();
 }
 
 void RectTransform::Changed(bool resized) {
@@ -145,14 +140,14 @@ void RectTransform::Changed(bool resized) {
   Write();
   if (resized)
     for (GameObject* child : gameObject()->Children())
-      if (auto* rt = child->GetComponent<RectTransform>()) rt->SyncTree();
+      if (auto* rt = child->GetComponentCached<RectTransform>()) rt->SyncTree();
 }
 
 namespace {
 // Descendants adopt any outside position writes before their parent's rect changes under them.
 void PrepareResize(const GameObject* o) {
   for (GameObject* child : o->Children())
-    if (auto* rt = child->GetComponent<RectTransform>()) rt->SyncTree();
+    if (auto* rt = child->GetComponentCached<RectTransform>()) rt->SyncTree();
 }
 }  // namespace
 

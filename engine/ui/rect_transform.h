@@ -31,7 +31,6 @@ class RectMask;
 // Rebuilt when the object's component list changes; entries may be disabled or
 // destroy-pending, so users still check that.
 struct UiRoles {
-  std::vector<ObjectId> ids;  // the component list this was built from
   std::vector<Graphic*> graphics;
   std::vector<std::pair<Component*, ILayoutElement*>> layoutElements;
   LayoutGroup* layoutGroup = nullptr;
@@ -122,8 +121,9 @@ class RectTransform : public Component, private ObjectWatcher {
   mutable bool written_ = false;
   mutable bool writing_ = false;  // our own write to the transform, already accounted for
   mutable ObjectId lastParent_{};
-  mutable Ref<RectTransform> parentRect_;
   mutable UiRoles roles_;
+  mutable std::uint32_t rolesVersion_ = 0;
+  mutable bool rolesBuilt_ = false;
   static inline std::uint64_t version_ = 1;
 };
 

@@ -76,9 +76,11 @@ void Selectable::LateUpdate() {
     fadeTo_ = want;
     fadeTime_ = 0.f;
   }
+  // Most buttons sit still most frames: a finished fade has nothing to write.
+  if (fadeTime_ >= colors_.fadeDuration && g->Tint() == fadeTo_) return;
   fadeTime_ += Time::UnscaledDeltaTime();
   float t = colors_.fadeDuration > 0.f ? fadeTime_ / colors_.fadeDuration : 1.f;
-  g->SetTint(Color::Lerp(fadeFrom_, fadeTo_, t));
+  g->SetTint(t >= 1.f ? fadeTo_ : Color::Lerp(fadeFrom_, fadeTo_, t));
 }
 
 void Selectable::OnPointerDown(PointerEventData& /*e*/) {

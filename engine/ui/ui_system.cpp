@@ -78,6 +78,7 @@ UiSystem::UiSystem(UiSystemOptions options) : options_(options) {
   pointers_.reserve(8);
   drawList_.Reserve(1024);
   scratchHits_.reserve(16);
+  laying_.reserve(Canvas::kDirtySubtreeRoom);
   RegisterUiTreeDump();
 }
 
@@ -271,20 +272,31 @@ void UiSystem::LayoutAll() {
     laidOutGeneration_ = spriteGeneration_;
     for (Canvas* c : canvases_) c->MarkLayoutDirty();
   }
-  // A canvas below another is laid out by the pass of the root above it.
+  // A canvas below another is laid out by the passes of the root above it.
   for (Canvas* c : canvases_)
     if (c->LayoutDirty() && Usable(c) && !c->IsRootCanvas()) {
       c->ClearLayoutDirty();
-      c->RootCanvas()->MarkLayoutDirty();
+      c->RootCanvas()->MarkSubtreeDirty(*c->Rect());
     }
   for (Canvas* c : canvases_) {
     if (!Usable(c) || !c->IsRootCanvas()) continue;
     if (c->ScreenSize() != screen_) c->ApplyScreenSize(screen_);
-    if (!c->LayoutDirty()) continue;
-    // Cleared first: what the pass itself changes asks for one more pass, until it settles.
-    c->ClearLayoutDirty();
-    LayoutRebuilder::Rebuild(c->gameObject());
-    if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->SyncTree();
+    // Cleared first: what a pass itself changes asks for one more pass, until it settles.
+    if (c->LayoutDirty()) {
+      c->ClearLayoutDirty();
+      LayoutRebuilder::Rebuild(c->gameObject());
+      if (auto* rt = c->gameObject()->GetComponentCached<RectTransform>()) rt->SyncTree();
+      continue;
+    }
+    if (!c->HasDirtySubtrees()) continue;
+    c->TakeDirtySubtrees(laying_);
+    for (ObjectId id : laying_) {
+      auto* root = static_cast<GameObject*>(Object::Resolve(id));
+      if (!root || root->IsDestroyPending()) continue;
+      LayoutRebuilder::Rebuild(root);
+      if (auto* rt = root->GetComponentCached<RectTransform>()) rt->SyncTree();
+    }
+    laying_.clear();
   }
   targetsDirty_ = true;
 }
@@ -294,7 +306,7 @@ void UiSystem::LayoutAll() {
 void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool raycast, float ppu,
                     bool isRoot) {
   if (!o->ActiveInHierarchy()) return;
-  auto* rt = o->GetComponent<RectTransform>();
+  auto* rt = o->GetComponentCached<RectTransform>();
   if (!rt) return;
   const UiRoles& roles = rt->Roles();
   if (!isRoot)

@@ -1,6 +1,6 @@
 #pragma once
 // The UI system: runs pointer events, layout and drawing for every canvas.
-//   LateUpdate: screen size → canvases, layout pass over the canvases where something
+//   LateUpdate: screen size → canvases, layout passes over the subtrees where something
 //               changed, pointer events (raycasts in draw order against what was laid out),
 //               layout pass again for what the handlers changed.
 //   Render:     a UI painter of the render system walks each canvas in hierarchy order and
@@ -179,6 +179,7 @@ class UiSystem : public System {
   std::vector<TextureId> fontTextures_;      // per glyph page, in this render system
   std::vector<std::uint64_t> fontUploaded_;  // page version uploaded
   std::vector<GameObject*> scratchHits_;
+  std::vector<ObjectId> laying_;  // the subtrees of the canvas being laid out
 };
 
 }  // namespace engine
