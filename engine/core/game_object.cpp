@@ -132,6 +132,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Vec3 worldScale = transform_.LossyScale();
   bool wasActive = activeInHierarchy_;
 
+  ++parentsVersion_;
   NotifyWatcher(ObjectChange::Parent);  // while the old parents are still above
   Scene* targetScene = parent ? parent->scene_ : scene_;
   auto self = Detach();

@@ -62,6 +62,9 @@ class GameObject : public Object {
   GameObject* Parent() const { return parent_; }
   // Reparent. With worldPositionStays the world position, rotation and scale are kept.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
+  // Counts every SetParent anywhere, so that what was worked out from an object's ancestors can
+  // tell it may be stale.
+  static std::uint64_t ParentsVersion() { return parentsVersion_; }
   const std::vector<GameObject*>& Children() const { return childView_; }
   // Room for `count` children, so that taking that many (back) allocates nothing.
   void ReserveChildren(std::size_t count) {
@@ -183,6 +186,7 @@ class GameObject : public Object {
   std::vector<GameObject*> childView_;
   std::vector<std::unique_ptr<Component>> components_;
   ObjectWatcher* watcher_ = nullptr;
+  static inline std::uint64_t parentsVersion_ = 0;
   std::uint32_t componentsVersion_ = 0;
   mutable std::uint32_t cachedVersion_ = 0;
   mutable const char* cachedType_ = nullptr;

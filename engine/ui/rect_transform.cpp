@@ -36,12 +36,9 @@ void RectTransform::OnWatchedObjectChanged(ObjectChange change) {
   LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
-const UiRoles& RectTransform::Roles() const {
-  // Asked at every node of every walk: the list is read again only when it changed.
-  const std::uint32_t version = gameObject()->ComponentsVersion();
-  if (rolesBuilt_ && rolesVersion_ == version) return roles_;
+const UiRoles& RectTransform::RebuildRoles() const {
   rolesBuilt_ = true;
-  rolesVersion_ = version;
+  rolesVersion_ = gameObject()->ComponentsVersion();
   const auto& comps = gameObject()->Components();
   UiRoles& r = roles_;
   r.graphics.clear();
@@ -64,11 +61,6 @@ const UiRoles& RectTransform::Roles() const {
     if (auto* cv = dynamic_cast<Canvas*>(comp); cv && !r.canvas) r.canvas = cv;
   }
   return r;
-}
-
-RectTransform* RectTransform::ParentRect() const {
-  GameObject* parent = gameObject()->Parent();
-  return parent ? parent->GetComponentCached<RectTransform>() : nullptr;
 }
 
 Vec2 RectTransform::ParentSize() const {
@@ -100,10 +92,16 @@ Vec2 RectTransform::AnchorReference() const {
 
 void RectTransform::Reconcile() const {
   Vec3 lp = transform().LocalPosition();
+  bool moved = lp.x != lastWritten_.x || lp.y != lastWritten_.y;
+  ReconcileAt(!written_ || moved ? AnchorReference() : Vec2{});
+}
+
+void RectTransform::ReconcileAt(Vec2 anchorReference) const {
+  Vec3 lp = transform().LocalPosition();
   GameObject* parent = gameObject()->Parent();
   ObjectId parentId = parent ? parent->Id() : ObjectId{};
   bool moved = lp.x != lastWritten_.x || lp.y != lastWritten_.y;
-  if (!written_ || moved) anchoredPosition_ = Vec2{lp.x, lp.y} - AnchorReference();
+  if (!written_ || moved) anchoredPosition_ = Vec2{lp.x, lp.y} - anchorReference;
   if (!(parentId == lastParent_)) {
     lastParent_ = parentId;
     ++version_;
@@ -113,7 +111,11 @@ void RectTransform::Reconcile() const {
 }
 
 void RectTransform::Write() const {
-  Vec2 target = AnchorReference() + anchoredPosition_;
+  WriteAt(AnchorReference());
+}
+
+void RectTransform::WriteAt(Vec2 anchorReference) const {
+  Vec2 target = anchorReference + anchoredPosition_;
   Vec3 lp = transform().LocalPosition();
   if (lp.x != target.x || lp.y != target.y) {
     writing_ = true;
@@ -121,6 +123,17 @@ void RectTransform::Write() const {
     writing_ = false;
   }
   lastWritten_ = target;
+}
+
+Rect RectTransform::SyncIn(const Rect& parentRect) const {
+  // The same sums as AnchorReference and Size, from the parent's rect.
+  Vec2 t = LerpUnclamped(anchorMin_, anchorMax_, pivot_);
+  Vec2 reference{parentRect.x + parentRect.width * t.x, parentRect.y + parentRect.height * t.y};
+  ReconcileAt(reference);
+  WriteAt(reference);
+  Vec2 size{parentRect.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+            parentRect.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
 void RectTransform::Sync() const {

@@ -312,8 +312,11 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
   if (!isRoot)
     if (Canvas* c = roles.canvas; c && c->Enabled() && c->OverrideSorting())
       return;  // its own layer
-  rt->Sync();
+  // The root of a layer reads its rect the long way; below it each rect's comes from its
+  // parent's.
+  const Rect rect = isRoot ? (rt->Sync(), rt->rect()) : rt->SyncIn(parent.rect);
   WalkState s = parent;
+  s.rect = rect;
   s.parentToScreen = parent.parentToScreen * o->transform().LocalMatrix();
   if (CanvasGroup* g = roles.canvasGroup; g && g->Enabled()) {
     if (g->IgnoreParentGroups()) {
@@ -327,8 +330,12 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
   RectMask* mask = roles.mask;
   if (mask && (!mask->Enabled() || mask->IsDestroyPending())) mask = nullptr;
   auto* fullMask = dynamic_cast<Mask*>(mask);
-  bool degenerate = std::fabs(s.parentToScreen.a * s.parentToScreen.d -
-                              s.parentToScreen.b * s.parentToScreen.c) < 1e-12f;
+  const float det =
+      s.parentToScreen.a * s.parentToScreen.d - s.parentToScreen.b * s.parentToScreen.c;
+  // Scaled to nothing, as a hidden screen is: so is everything below, which then neither
+  // draws nor takes a pointer. Not walked, so hidden screens cost the walks nothing.
+  if (det == 0.f) return;
+  bool degenerate = std::fabs(det) < 1e-12f;
 
   for (std::size_t i = 0; i < roles.graphics.size(); ++i) {
     Graphic* g = roles.graphics[i];
@@ -343,10 +350,10 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
       g->Populate(ctx);
     }
     if (raycast && !degenerate && g->RaycastTarget() && s.blocks)
-      targets_.push_back({g, s.parentToScreen.Inverse(), rt->rect(), s.clipped, s.clip});
+      targets_.push_back({g, s.parentToScreen.Inverse(), rect, s.clipped, s.clip});
   }
   if (mask && !degenerate) {
-    Rect r = rt->rect();
+    Rect r = rect;
     r = {r.x + mask->padding[0], r.y + mask->padding[1],
          r.width - mask->padding[0] - mask->padding[2],
          r.height - mask->padding[1] - mask->padding[3]};

@@ -134,6 +134,7 @@ class UiSystem : public System {
     bool blocks;
     bool clipped;
     Rect clip;
+    Rect rect;  // the walked rect's rect(), for its children
   };
 
   void CollectLayers();

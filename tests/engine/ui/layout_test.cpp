@@ -350,6 +350,35 @@ TEST_F(TwoCanvases, ARebuildOnDemandSettlesTheMarksInsideIt) {
   EXPECT_EQ(a.rowProbe->passes, row);
 }
 
+TEST_F(TwoCanvases, AHiddenScreenWhoseListChangedIsLaidOutBeforeItIsDrawnAgain) {
+  // A screen is hidden by scaling its content to nothing; its list grows a row meanwhile.
+  RectTransform* content = f.Rect("Screen", nullptr, {0, 0}, {600, 600});
+  RectTransform* list = f.Rect("List", content->gameObject(), {0, 0}, {300, 0});
+  list->SetPivot({0.5f, 1.f});
+  auto* column = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+  column->childForceExpandHeight = false;
+  list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+      ContentSizeFitter::FitMode::PreferredSize;
+  auto row = [&](const char* name) {
+    RectTransform* r = f.Rect(name, list->gameObject(), {0, 0}, {0, 0});
+    r->gameObject()->AddComponent<LayoutElement>()->SetPreferredHeight(50);
+    r->gameObject()->AddComponent<Image>();
+    return r;
+  };
+  RectTransform* first = row("First");
+  f.runtime.RunFrames(2);
+  content->transform().SetLocalScale({0, 0, 1});
+  f.runtime.RunFrames(2);
+  RectTransform* second = row("Second");
+  f.runtime.RunFrames(2);
+  const std::size_t withoutScreen = f.ui->BuildDrawList().vertices.size();
+  content->transform().SetLocalScale({1, 1, 1});
+  f.runtime.Frame();  // the frame whose end draws the screen again
+  EXPECT_NEAR(list->Size().y, 100.f, 1e-3f);
+  EXPECT_NEAR(first->WorldRect().y - second->WorldRect().y, 50.f, 1e-3f);
+  EXPECT_EQ(f.ui->BuildDrawList().vertices.size(), withoutScreen + 8) << "both rows drawn";
+}
+
 TEST_F(TwoCanvases, ANewScreenShapeLaysOutEveryCanvasAndOnlyScaleDoesNot) {
   f.ui->SetScreenSize({1920, 1080});  // the same canvas size, scaled by 1.5
   EXPECT_EQ(PassesOver(2), std::make_pair(0, 0));
