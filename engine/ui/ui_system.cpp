@@ -368,6 +368,11 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
     Rect clip{x0, y0, x1 - x0, y1 - y0};
     s.clip = s.clipped ? Intersect(s.clip, clip) : clip;
     s.clipped = true;
+    // A mask wholly off the screen (a list on a screen moved out of view): nothing below it
+    // can be seen or touched there, so it is not walked.
+    if (s.clip.xMax() < 0.f || s.clip.yMax() < 0.f || s.clip.x > screen_.x ||
+        s.clip.y > screen_.y)
+      return;
   }
   for (std::size_t i = 0; i < o->Children().size(); ++i)
     Walk(o->Children()[i], s, draw, raycast, ppu, false);
@@ -386,6 +391,13 @@ void UiSystem::EnsureTargets() {
 
 GameObject* UiSystem::Raycast(Vec2 screen) {
   targetsDirty_ = true;  // asked from outside: whatever moved since counts
+  GameObject* hit = RaycastCached(screen);
+  heldFrame_ = Time::FrameCount();
+  return hit;
+}
+
+GameObject* UiSystem::RaycastAgain(Vec2 screen) {
+  if (heldFrame_ != Time::FrameCount()) return Raycast(screen);
   return RaycastCached(screen);
 }
 
@@ -618,6 +630,7 @@ void UiSystem::FinishPointers() {
 // ---------------------------------------------------------------- frame hooks
 
 void UiSystem::BeginFrame() {
+  heldFrame_ = -1;
   if (!screenPinned_)
     if (RenderSystem* rs = RenderSystem::Current(); rs && rs->Ok()) {
       Vec2 size{static_cast<float>(rs->Width()), static_cast<float>(rs->Height())};
@@ -629,6 +642,7 @@ void UiSystem::BeginFrame() {
 }
 
 void UiSystem::LateUpdate() {
+  heldFrame_ = -1;  // what moves from here on is this system's own work
   if (!scanned_) {
     // Canvases enabled before this system was added did not find it.
     scanned_ = true;

@@ -287,6 +287,32 @@ TEST_F(Routing, PressAndReleaseEventsGoToTheHandlerThatTookThePress) {
   EXPECT_FALSE(f.ui->IsPointerOverUI(Vec2{5, 5}));
 }
 
+TEST_F(Routing, AListMovedOutOfViewAndBackTakesPointersAgain) {
+  // A screen's list inside its mask, moved out of view as a hidden screen is and back.
+  RectTransform* screen = f.Rect("Screen", nullptr, {0, 0}, {600, 600});
+  GameObject* view = f.Rect("Viewport", screen->gameObject(), {0, 0}, {400, 400})->gameObject();
+  view->AddComponent<RectMask>();
+  Image* row = Box("Row", view, {0, 0}, {300, 100});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), row->gameObject());
+  screen->SetAnchoredPosition({0, -1000});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), nullptr);
+  EXPECT_EQ(f.ui->BuildDrawList().vertices.size(), 0u) << "nothing below the mask is drawn";
+  screen->SetAnchoredPosition({0, 0});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), row->gameObject());
+  EXPECT_EQ(f.ui->BuildDrawList().vertices.size(), 4u);
+}
+
+TEST_F(Routing, RaycastAgainSeesWhatMovedOnceAFrameHasPassed) {
+  Image* a = Box("A", nullptr, {0, 0}, {100, 100});
+  Image* b = Box("B", nullptr, {300, 0}, {100, 100});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), a->gameObject());
+  EXPECT_EQ(f.ui->RaycastAgain({940, 360}), b->gameObject()) << "the same targets, asked again";
+  b->rectTransform()->SetAnchoredPosition({0, 0});  // now over A
+  f.runtime.Frame();
+  EXPECT_EQ(f.ui->RaycastAgain({640, 360}), b->gameObject());
+  EXPECT_EQ(f.ui->RaycastAgain({940, 360}), nullptr);
+}
+
 TEST(RoutingThroughInput, InjectedMouseAndTouchesClickButtons) {
   test::UiFixture f(/*readInput=*/true);
   auto* input = f.runtime.AddSystem(std::make_unique<InputSystem>());
