@@ -11,6 +11,7 @@
 //   soak [--minutes M] [--warmup-minutes W] [--check] [--max-growth-mb MB] [--max-frame-ms MS]
 // --max-frame-ms 0 reports the longest frame without judging it (debug builds, CI).
 #include <fmt/format.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -111,6 +112,18 @@ double ThreadCpuSeconds() {
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+// What the kernel did to the thread besides running it: page faults and switches it did not
+// ask for. A slow frame that shows them was slowed by the machine, not by the game.
+struct KernelCounts {
+  long faults = 0;
+  long switches = 0;
+};
+KernelCounts ThreadKernelCounts() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_minflt + u.ru_majflt, u.ru_nivcsw};
+}
+
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -229,9 +242,11 @@ int main(int argc, char** argv) {
     std::printf("%10s %9s %8s %11s %7s %6s\n", "game min", "RSS MB", "pooled", "components",
                 "bodies", "runs");
     for (std::int64_t i = 0; i < frames; ++i) {
+      const KernelCounts kernel0 = ThreadKernelCounts();
       const double cpu0 = ThreadCpuSeconds(), wall0 = WallSeconds();
       runtime.Frame();
       const double cpu = ThreadCpuSeconds() - cpu0, wall = WallSeconds() - wall0;
+      const KernelCounts kernel1 = ThreadKernelCounts();
       // Start-up frames build the scenes; they are loading, not play.
       if (i >= warmupFrames) {
         if (cpu > longestCpu) {
@@ -243,9 +258,12 @@ int main(int argc, char** argv) {
         if (settings.maxFrameMs > 0.0 && cpu * 1e3 > settings.maxFrameMs &&
             slowFramesLogged < kSlowFramesLogged) {
           ++slowFramesLogged;
-          std::printf("slow frame %lld (game minute %.1f): %.3f ms of logic; %s\n",
-                      static_cast<long long>(i), static_cast<double>(i) * step / 60.0, cpu * 1e3,
-                      PhaseLine(runtime.LastFrameTimes()).c_str());
+          std::printf(
+              "slow frame %lld (game minute %.1f): %.3f ms of logic; %s; %ld page faults, "
+              "switched out %ld times\n",
+              static_cast<long long>(i), static_cast<double>(i) * step / 60.0, cpu * 1e3,
+              PhaseLine(runtime.LastFrameTimes()).c_str(), kernel1.faults - kernel0.faults,
+              kernel1.switches - kernel0.switches);
         }
         longestWall = std::max(longestWall, wall);
       }
