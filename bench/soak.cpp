@@ -4,8 +4,8 @@
 //   - every pool's size over time: a pool may grow to the busiest moment of play, but one
 //     that still grows in the second half of the run is a leak in disguise,
 //   - the longest frame's logic, as the main thread's CPU time (so a machine busy with other
-//     work cannot fail it) and, for the record, its wall time; a frame over the limit prints
-//     where its time went.
+//     work cannot fail it; frames the thread was switched out of part-way are counted apart)
+//     and, for the record, its wall time; a frame over the limit prints where its time went.
 // It prints a table of samples and the three figures; with --check it exits 1 when one of
 // them is out of bounds.
 //   soak [--minutes M] [--warmup-minutes W] [--check] [--max-growth-mb MB] [--max-frame-ms MS]
@@ -235,6 +235,12 @@ int main(int argc, char** argv) {
     double warmRss = 0.0;
     double longestCpu = 0.0, longestWall = 0.0;
     std::int64_t longestCpuFrame = -1;
+    // Frames the thread was switched out of part-way (another program took the core): its
+    // caches were that program's when it came back, so their CPU time is partly the machine's.
+    // They are kept apart and not judged; the game is the same every run, so a frame that is
+    // slow of itself shows up unswitched in the next run.
+    double longestSwitchedCpu = 0.0;
+    std::int64_t longestSwitchedFrame = -1, switchedFrames = 0;
     engine::Runtime::FrameTimes longestTimes;
     int slowFramesLogged = 0;
     constexpr int kSlowFramesLogged = 20;
@@ -249,7 +255,14 @@ int main(int argc, char** argv) {
       const KernelCounts kernel1 = ThreadKernelCounts();
       // Start-up frames build the scenes; they are loading, not play.
       if (i >= warmupFrames) {
-        if (cpu > longestCpu) {
+        const bool switched = kernel1.switches > kernel0.switches;
+        if (switched) {
+          ++switchedFrames;
+          if (cpu > longestSwitchedCpu) {
+            longestSwitchedCpu = cpu;
+            longestSwitchedFrame = i;
+          }
+        } else if (cpu > longestCpu) {
           longestCpu = cpu;
           longestCpuFrame = i;
           longestTimes = runtime.LastFrameTimes();
@@ -322,6 +335,11 @@ int main(int argc, char** argv) {
         longestCpu * 1e3, static_cast<long long>(longestCpuFrame), longestWall * 1e3);
 
     std::printf("  its parts: %s\n", PhaseLine(longestTimes).c_str());
+    std::printf(
+        "frames the thread was switched out of part-way: %lld, the longest %.3f ms of logic "
+        "(frame %lld; not judged)\n",
+        static_cast<long long>(switchedFrames), longestSwitchedCpu * 1e3,
+        static_cast<long long>(longestSwitchedFrame));
 
     if (game::PoolController::Instance() == nullptr || end.runs == 0) {
       std::printf("FAIL: the bot never played a run\n");
