@@ -4,13 +4,14 @@
 //   - every pool's size over time: a pool may grow to the busiest moment of play, but one
 //     that still grows in the second half of the run is a leak in disguise,
 //   - the longest frame's logic, as the main thread's CPU time (so a machine busy with other
-//     work cannot fail it) and, for the record, its wall time; a frame over the limit prints
-//     where its time went.
+//     work cannot fail it; frames the thread was switched out of part-way are counted apart)
+//     and, for the record, its wall time; a frame over the limit prints where its time went.
 // It prints a table of samples and the three figures; with --check it exits 1 when one of
 // them is out of bounds.
 //   soak [--minutes M] [--warmup-minutes W] [--check] [--max-growth-mb MB] [--max-frame-ms MS]
 // --max-frame-ms 0 reports the longest frame without judging it (debug builds, CI).
 #include <fmt/format.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -111,6 +112,18 @@ double ThreadCpuSeconds() {
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+// What the kernel did to the thread besides running it: page faults and switches it did not
+// ask for. A slow frame that shows them was slowed by the machine, not by the game.
+struct KernelCounts {
+  long faults = 0;
+  long switches = 0;
+};
+KernelCounts ThreadKernelCounts() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_minflt + u.ru_majflt, u.ru_nivcsw};
+}
+
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -222,6 +235,12 @@ int main(int argc, char** argv) {
     double warmRss = 0.0;
     double longestCpu = 0.0, longestWall = 0.0;
     std::int64_t longestCpuFrame = -1;
+    // Frames the thread was switched out of part-way (another program took the core): its
+    // caches were that program's when it came back, so their CPU time is partly the machine's.
+    // They are kept apart and not judged; the game is the same every run, so a frame that is
+    // slow of itself shows up unswitched in the next run.
+    double longestSwitchedCpu = 0.0;
+    std::int64_t longestSwitchedFrame = -1, switchedFrames = 0;
     engine::Runtime::FrameTimes longestTimes;
     int slowFramesLogged = 0;
     constexpr int kSlowFramesLogged = 20;
@@ -229,12 +248,21 @@ int main(int argc, char** argv) {
     std::printf("%10s %9s %8s %11s %7s %6s\n", "game min", "RSS MB", "pooled", "components",
                 "bodies", "runs");
     for (std::int64_t i = 0; i < frames; ++i) {
+      const KernelCounts kernel0 = ThreadKernelCounts();
       const double cpu0 = ThreadCpuSeconds(), wall0 = WallSeconds();
       runtime.Frame();
       const double cpu = ThreadCpuSeconds() - cpu0, wall = WallSeconds() - wall0;
+      const KernelCounts kernel1 = ThreadKernelCounts();
       // Start-up frames build the scenes; they are loading, not play.
       if (i >= warmupFrames) {
-        if (cpu > longestCpu) {
+        const bool switched = kernel1.switches > kernel0.switches;
+        if (switched) {
+          ++switchedFrames;
+          if (cpu > longestSwitchedCpu) {
+            longestSwitchedCpu = cpu;
+            longestSwitchedFrame = i;
+          }
+        } else if (cpu > longestCpu) {
           longestCpu = cpu;
           longestCpuFrame = i;
           longestTimes = runtime.LastFrameTimes();
@@ -243,9 +271,12 @@ int main(int argc, char** argv) {
         if (settings.maxFrameMs > 0.0 && cpu * 1e3 > settings.maxFrameMs &&
             slowFramesLogged < kSlowFramesLogged) {
           ++slowFramesLogged;
-          std::printf("slow frame %lld (game minute %.1f): %.3f ms of logic; %s\n",
-                      static_cast<long long>(i), static_cast<double>(i) * step / 60.0, cpu * 1e3,
-                      PhaseLine(runtime.LastFrameTimes()).c_str());
+          std::printf(
+              "slow frame %lld (game minute %.1f): %.3f ms of logic; %s; %ld page faults, "
+              "switched out %ld times\n",
+              static_cast<long long>(i), static_cast<double>(i) * step / 60.0, cpu * 1e3,
+              PhaseLine(runtime.LastFrameTimes()).c_str(), kernel1.faults - kernel0.faults,
+              kernel1.switches - kernel0.switches);
         }
         longestWall = std::max(longestWall, wall);
       }
@@ -304,6 +335,11 @@ int main(int argc, char** argv) {
         longestCpu * 1e3, static_cast<long long>(longestCpuFrame), longestWall * 1e3);
 
     std::printf("  its parts: %s\n", PhaseLine(longestTimes).c_str());
+    std::printf(
+        "frames the thread was switched out of part-way: %lld, the longest %.3f ms of logic "
+        "(frame %lld; not judged)\n",
+        static_cast<long long>(switchedFrames), longestSwitchedCpu * 1e3,
+        static_cast<long long>(longestSwitchedFrame));
 
     if (game::PoolController::Instance() == nullptr || end.runs == 0) {
       std::printf("FAIL: the bot never played a run\n");

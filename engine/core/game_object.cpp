@@ -27,6 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameCallback
   raw->owner_ = this;
   raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(c));
+  ComponentsChanged();
   Runtime::Current()->Register(raw);
 }
 
@@ -131,6 +132,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Vec3 worldScale = transform_.LossyScale();
   bool wasActive = activeInHierarchy_;
 
+  ++parentsVersion_;
   NotifyWatcher(ObjectChange::Parent);  // while the old parents are still above
   Scene* targetScene = parent ? parent->scene_ : scene_;
   auto self = Detach();

@@ -62,6 +62,9 @@ class GameObject : public Object {
   GameObject* Parent() const { return parent_; }
   // Reparent. With worldPositionStays the world position, rotation and scale are kept.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
+  // Counts every SetParent anywhere, so that what was worked out from an object's ancestors can
+  // tell it may be stale.
+  static std::uint64_t ParentsVersion() { return parentsVersion_; }
   const std::vector<GameObject*>& Children() const { return childView_; }
   // Room for `count` children, so that taking that many (back) allocates nothing.
   void ReserveChildren(std::size_t count) {
@@ -97,6 +100,22 @@ class GameObject : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
     return nullptr;
   }
+  // GetComponent for the walks that ask one object for the same type at every visit (the UI
+  // asks every node for its rect): the answer is kept until the component list changes.
+  // One type per object is kept; asking for another type replaces it.
+  template <class T>
+  T* GetComponentCached() const {
+    if (cachedType_ == &TypeTag<T>::tag && cachedVersion_ == componentsVersion_)
+      return static_cast<T*>(cached_);
+    T* t = GetComponent<T>();
+    cachedType_ = &TypeTag<T>::tag;
+    cachedVersion_ = componentsVersion_;
+    cached_ = t;
+    return t;
+  }
+  // Changes whenever a component is added, marked for destruction or removed, so that caches
+  // of lookups on this object can tell they are stale.
+  std::uint32_t ComponentsVersion() const { return componentsVersion_; }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
@@ -142,7 +161,12 @@ class GameObject : public Object {
   friend class Scene;
   friend class Component;
 
+  template <class T>
+  struct TypeTag {
+    static constexpr char tag = 0;
+  };
   static bool IsGone(const Component* c);
+  void ComponentsChanged() { ++componentsVersion_; }
   void Attach(std::unique_ptr<Component> c, std::uint8_t frameCallbacks);
   void RefreshActive(bool parentActive);
   void RebuildChildView();
@@ -162,6 +186,11 @@ class GameObject : public Object {
   std::vector<GameObject*> childView_;
   std::vector<std::unique_ptr<Component>> components_;
   ObjectWatcher* watcher_ = nullptr;
+  static inline std::uint64_t parentsVersion_ = 0;
+  std::uint32_t componentsVersion_ = 0;
+  mutable std::uint32_t cachedVersion_ = 0;
+  mutable const char* cachedType_ = nullptr;
+  mutable Component* cached_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,28 +3,25 @@
 #include <vector>
 
 namespace engine {
-namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 0;
-};
-
-struct Table {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so a zero id never resolves
+struct ObjectTable {
+  std::vector<Object::Slot> slots{
+      Object::Slot{}};  // slot 0 is never used: a zero id never resolves
   std::vector<std::uint32_t> free;
   std::uint32_t nextGeneration = 1;
+
+  static ObjectTable& Get() {
+    static ObjectTable table;
+    return table;
+  }
+  void Publish() {
+    Object::slots_ = slots.data();
+    Object::slotCount_ = static_cast<std::uint32_t>(slots.size());
+  }
 };
 
-Table& GetTable() {
-  static Table table;
-  return table;
-}
-
-}  // namespace
-
 Object::Object() {
-  auto& t = GetTable();
+  auto& t = ObjectTable::Get();
   std::uint32_t index;
   if (!t.free.empty()) {
     index = t.free.back();
@@ -32,6 +29,7 @@ Object::Object() {
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
     t.slots.push_back({});
+    t.Publish();
   }
   // Generations are global and never reused, so an id from a torn-down runtime never
   // resolves to an object of a later one.
@@ -40,17 +38,9 @@ Object::Object() {
 }
 
 Object::~Object() {
-  auto& t = GetTable();
+  auto& t = ObjectTable::Get();
   t.slots[id_.index] = {};
   t.free.push_back(id_.index);
-}
-
-Object* Object::Resolve(ObjectId id) {
-  if (id.generation == 0) return nullptr;
-  auto& t = GetTable();
-  if (id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
 }
 
 }  // namespace engine

@@ -20,9 +20,24 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectId Id() const { return id_; }
-  static Object* Resolve(ObjectId id);
+  // Inline: every Ref::Get comes here, many times a frame.
+  static Object* Resolve(ObjectId id) {
+    if (id.generation == 0 || id.index >= slotCount_) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
 
  private:
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+  };
+  // The table's storage, kept beside it for Resolve (constant-initialised, so it is valid
+  // before any object is made).
+  static inline const Slot* slots_ = nullptr;
+  static inline std::uint32_t slotCount_ = 0;
+  friend struct ObjectTable;
+
   ObjectId id_;
 };
 

@@ -248,6 +248,7 @@ void Runtime::Destroy(GameObject* object) {
 void Runtime::Destroy(Component* component) {
   if (!component || component->destroyPending_) return;
   component->destroyPending_ = true;
+  if (component->owner_) component->owner_->ComponentsChanged();
   pendingDestroy_.push_back(component->Id());
   sweepNeeded_ = true;
 }
@@ -260,6 +261,7 @@ void Runtime::DestroyComponentNow(Component* c) {
   if (c->destroyed_) return;
   DisableComponent(c);
   c->destroyed_ = true;
+  if (c->owner_) c->owner_->ComponentsChanged();
   Unlist(c);
   if (c->awoken_) Call(c, "OnDestroy", [c] { c->OnDestroy(); });
   routines_.StopAll(c);
@@ -475,6 +477,7 @@ void Runtime::Sweep() {
         auto& list = owner->components_;
         auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
         if (it != list.end()) list.erase(it);
+        owner->ComponentsChanged();
       }
     }
   }

@@ -64,30 +64,26 @@ void Transform::SetLocalScaleAndTell(Vec3 s) {
   LocalChanged(true);
 }
 
-const Affine2& Transform::LocalMatrix() const {
-  if (localStale_) {
-    float rad = localEuler_.z * kDeg2Rad;
-    float cs = std::cos(rad), sn = std::sin(rad);
-    float sx = localScale_.x * std::cos(localEuler_.y * kDeg2Rad);
-    float sy = localScale_.y * std::cos(localEuler_.x * kDeg2Rad);
-    local_ = {cs * sx, sn * sx, -sn * sy, cs * sy, localPosition_.x, localPosition_.y};
-    localStale_ = false;
-  }
+const Affine2& Transform::RebuildLocal() const {
+  float rad = localEuler_.z * kDeg2Rad;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  float sx = localScale_.x * std::cos(localEuler_.y * kDeg2Rad);
+  float sy = localScale_.y * std::cos(localEuler_.x * kDeg2Rad);
+  local_ = {cs * sx, sn * sx, -sn * sy, cs * sy, localPosition_.x, localPosition_.y};
+  localStale_ = false;
   return local_;
 }
 
-const Affine2& Transform::WorldMatrix() const {
-  if (worldStale_) {
-    if (Transform* p = Parent()) {
-      world_ = p->WorldMatrix() * LocalMatrix();
-      worldZ_ = p->worldZ_ + localPosition_.z;
-    } else {
-      world_ = LocalMatrix();
-      worldZ_ = localPosition_.z;
-    }
-    worldStale_ = false;
-    inverseStale_ = true;
+const Affine2& Transform::RebuildWorld() const {
+  if (Transform* p = Parent()) {
+    world_ = p->WorldMatrix() * LocalMatrix();
+    worldZ_ = p->worldZ_ + localPosition_.z;
+  } else {
+    world_ = LocalMatrix();
+    worldZ_ = localPosition_.z;
   }
+  worldStale_ = false;
+  inverseStale_ = true;
   return world_;
 }
 

@@ -67,8 +67,9 @@ class Transform {
   Vec2 Right() const;
   Vec2 Up() const;
 
-  const Affine2& LocalMatrix() const;
-  const Affine2& WorldMatrix() const;
+  // Inline for the common case of a cache that is still fresh.
+  const Affine2& LocalMatrix() const { return localStale_ ? RebuildLocal() : local_; }
+  const Affine2& WorldMatrix() const { return worldStale_ ? RebuildWorld() : world_; }
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   Vec2 TransformDirection(Vec2 local) const;
@@ -78,6 +79,8 @@ class Transform {
  private:
   friend class GameObject;
 
+  const Affine2& RebuildLocal() const;
+  const Affine2& RebuildWorld() const;
   float WorldZ() const;
   const Affine2& WorldInverse() const;
   // This transform and all below it read their parents again (a local change, a new parent).

@@ -86,6 +86,51 @@ void Canvas::Refresh() {
   rt->SetAnchoredPosition({screen_.x * 0.5f, screen_.y * 0.5f});
 }
 
+Canvas::Canvas() {
+  dirtySubtrees_.reserve(kDirtySubtreeRoom);
+}
+
+void Canvas::ClearLayoutDirty() {
+  layoutDirty_ = false;
+  dirtySubtrees_.clear();
+}
+
+void Canvas::MarkSubtreeDirty(const RectTransform& root) {
+  if (layoutDirty_) return;  // the whole canvas is due anyway
+  const GameObject* object = root.gameObject();
+  for (std::size_t i = 0; i < dirtySubtrees_.size();) {
+    auto* listed = static_cast<GameObject*>(Object::Resolve(dirtySubtrees_[i]));
+    if (listed && object->IsChildOf(listed)) return;
+    if (!listed || listed->IsChildOf(object)) {
+      dirtySubtrees_[i] = dirtySubtrees_.back();
+      dirtySubtrees_.pop_back();
+      continue;
+    }
+    ++i;
+  }
+  if (dirtySubtrees_.size() == dirtySubtrees_.capacity()) {
+    MarkLayoutDirty();
+    return;
+  }
+  dirtySubtrees_.push_back(object->Id());
+}
+
+void Canvas::TakeDirtySubtrees(std::vector<ObjectId>& out) {
+  out.swap(dirtySubtrees_);
+}
+
+void Canvas::ForgetDirtySubtreesWithin(const GameObject* root) {
+  for (std::size_t i = 0; i < dirtySubtrees_.size();) {
+    auto* listed = static_cast<GameObject*>(Object::Resolve(dirtySubtrees_[i]));
+    if (!listed || listed->IsChildOf(root)) {
+      dirtySubtrees_[i] = dirtySubtrees_.back();
+      dirtySubtrees_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
 void Canvas::Awake() {
   Rect();
 }

@@ -4,6 +4,8 @@
 // every rect below it is laid out in canvas units. A world canvas keeps the rect and
 // transform it is given and draws through the main camera (floating UI over world objects).
 // A canvas below another one is part of its parent's tree unless it overrides the sorting.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -47,11 +49,28 @@ class Canvas : public Component {
   void ApplyScreenSize(Vec2 screenPixels);
   Vec2 ScreenSize() const { return screen_; }
 
-  // Set when something below changed since this canvas was last laid out (a new canvas
-  // starts so); the UI system lays out only such canvases.
+  // Set when the whole canvas is to be laid out again (a new canvas starts so, and a new
+  // screen size makes it so); the UI system lays out only such canvases, and otherwise only
+  // the subtrees below that changed.
   bool LayoutDirty() const { return layoutDirty_; }
   void MarkLayoutDirty() { layoutDirty_ = true; }
-  void ClearLayoutDirty() { layoutDirty_ = false; }
+  // Also forgets the dirty subtrees: a pass over the whole canvas covers them.
+  void ClearLayoutDirty();
+
+  // A subtree below that changed (the rect at the top of what its change can move): it is
+  // laid out in the UI system's next pass. Subtrees inside one already listed are not listed
+  // again, and one that takes in listed ones replaces them. The list has a fixed room; past it
+  // the whole canvas is laid out, so marking never allocates.
+  void MarkSubtreeDirty(const RectTransform& root);
+  bool HasDirtySubtrees() const { return !dirtySubtrees_.empty(); }
+  // Hands the listed subtrees to `out` (which must be empty) and leaves the list empty with
+  // the same room, for what the pass itself marks.
+  void TakeDirtySubtrees(std::vector<ObjectId>& out);
+  // A pass over `root` has started: the listed subtrees inside it need no pass of their own.
+  void ForgetDirtySubtreesWithin(const GameObject* root);
+  static constexpr std::size_t kDirtySubtreeRoom = 32;
+
+  Canvas();
 
   void Awake() override;
   void OnEnable() override;
@@ -69,6 +88,7 @@ class Canvas : public Component {
   bool overrideSorting_ = false;
   Vec2 screen_{1280.f, 720.f};
   bool layoutDirty_ = true;
+  std::vector<ObjectId> dirtySubtrees_;
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 RectTransform* Graphic::rectTransform() const {
-  auto* rt = gameObject()->GetComponent<RectTransform>();
+  auto* rt = gameObject()->GetComponentCached<RectTransform>();
   return rt ? rt : gameObject()->AddComponent<RectTransform>();
 }
 

@@ -14,7 +14,7 @@ namespace {
 using Getter = float (ILayoutElement::*)() const;
 
 float LayoutProperty(const GameObject* o, Getter get, float fallback) {
-  auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+  auto* rt = o ? o->GetComponentCached<RectTransform>() : nullptr;
   if (!rt) return 0.f;
   float value = fallback;
   int best = std::numeric_limits<int>::min();
@@ -81,7 +81,7 @@ void LayoutGroup::GatherChildren() {
   children_.clear();
   for (GameObject* child : gameObject()->Children()) {
     if (!child->ActiveInHierarchy()) continue;
-    auto* rt = child->GetComponent<RectTransform>();
+    auto* rt = child->GetComponentCached<RectTransform>();
     if (!rt) continue;
     if (LayoutElement* le = rt->Roles().layoutElement; le && le->Enabled() && le->IgnoreLayout())
       continue;
@@ -149,7 +149,7 @@ void LayoutGroup::CalcAlongAxis(int axis) {
 float LayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
   float required =
       requiredSpaceWithoutPadding + (axis == 0 ? padding.Horizontal() : padding.Vertical());
-  Vec2 size = gameObject()->GetComponent<RectTransform>()->Size();
+  Vec2 size = gameObject()->GetComponentCached<RectTransform>()->Size();
   float available = axis == 0 ? size.x : size.y;
   float surplus = available - required;
   return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
@@ -178,7 +178,7 @@ void LayoutGroup::SetChild(RectTransform* child, int axis, float pos, float size
 }
 
 void LayoutGroup::SetChildrenAlongAxis(int axis) {
-  auto* self = gameObject()->GetComponent<RectTransform>();
+  auto* self = gameObject()->GetComponentCached<RectTransform>();
   if (!self) return;
   Vec2 sz = self->Size();
   float size = axis == 0 ? sz.x : sz.y;
@@ -264,7 +264,7 @@ void ContentSizeFitter::CheckSettings() {
 void ContentSizeFitter::SetLayout(int axis) {
   FitMode mode = axis == 0 ? horizontalFit : verticalFit;
   if (mode == FitMode::Unconstrained) return;
-  auto* rt = gameObject()->GetComponent<RectTransform>();
+  auto* rt = gameObject()->GetComponentCached<RectTransform>();
   if (!rt) return;
   float size = mode == FitMode::MinSize ? LayoutUtility::MinSize(gameObject(), axis)
                                         : LayoutUtility::PreferredSize(gameObject(), axis);
@@ -279,7 +279,7 @@ namespace {
 void CalcInput(GameObject* o, int axis) {
   for (GameObject* child : o->Children())
     if (child->ActiveInHierarchy()) CalcInput(child, axis);
-  auto* rt = o->GetComponent<RectTransform>();
+  auto* rt = o->GetComponentCached<RectTransform>();
   if (!rt) return;
   for (const auto& [c, e] : rt->Roles().layoutElements) {
     if (!c->Enabled() || c->IsDestroyPending()) continue;
@@ -291,7 +291,7 @@ void CalcInput(GameObject* o, int axis) {
 }
 
 void SetLayout(GameObject* o, int axis) {
-  if (auto* rt = o->GetComponent<RectTransform>()) {
+  if (auto* rt = o->GetComponentCached<RectTransform>()) {
     const UiRoles& roles = rt->Roles();
     // A rect sizes itself before it places its children.
     if (ContentSizeFitter* f = roles.fitter; f && f->Enabled()) f->SetLayout(axis);
@@ -319,20 +319,43 @@ void LayoutRebuilder::MarkLayoutForRebuild(const RectTransform& rect) {
     if (!own.layoutGroup && !own.fitter && !(above && (above->layoutGroup || above->fitter)))
       return;
   }
-  // The canvas at the top of the rect chain runs the pass for everything below it.
+  // What the change can move: up the rects while the parent arranges its children (or sizes
+  // itself to them). Nothing above that reads this rect.
+  const RectTransform* root = &rect;
+  for (const RectTransform* p = rect.ParentRect(); p; p = p->ParentRect()) {
+    const UiRoles& roles = p->Roles();
+    if (!roles.layoutGroup && !roles.fitter) break;
+    root = p;
+  }
+  // The canvas at the top of the rect chain runs the passes for everything below it.
   Canvas* top = nullptr;
-  for (const RectTransform* r = &rect; r; r = r->ParentRect())
-    if (Canvas* c = r->Roles().canvas) top = c;
-  if (top) top->MarkLayoutDirty();
+  const RectTransform* topRect = nullptr;
+  for (const RectTransform* r = root; r; r = r->ParentRect())
+    if (Canvas* c = r->Roles().canvas) {
+      top = c;
+      topRect = r;
+    }
+  if (!top) return;
+  if (topRect == root)
+    top->MarkLayoutDirty();
+  else
+    top->MarkSubtreeDirty(*root);
 }
 
 void LayoutRebuilder::MarkLayoutForRebuild(const Component& component) {
   if (!component.gameObject()) return;
-  if (auto* rt = component.GetComponent<RectTransform>()) MarkLayoutForRebuild(*rt);
+  if (auto* rt = component.gameObject()->GetComponentCached<RectTransform>())
+    MarkLayoutForRebuild(*rt);
 }
 
 void LayoutRebuilder::Rebuild(GameObject* root) {
   if (!root || !root->ActiveInHierarchy()) return;
+  // Marks inside the subtree made so far are settled by this pass; what the pass itself marks
+  // gets a pass of its own.
+  Canvas* top = nullptr;
+  for (const RectTransform* r = root->GetComponentCached<RectTransform>(); r; r = r->ParentRect())
+    if (Canvas* c = r->Roles().canvas) top = c;
+  if (top) top->ForgetDirtySubtreesWithin(root);
   CalcInput(root, 0);
   SetLayout(root, 0);
   CalcInput(root, 1);

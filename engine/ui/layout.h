@@ -1,10 +1,11 @@
 #pragma once
 // Automatic layout. Layout groups place and size their children in a row or column;
 // ContentSizeFitter sizes a rect to what its contents want; LayoutElement overrides what an
-// element reports. The UI system runs a pass over a canvas in a frame where something in it
+// element reports. The UI system runs a pass over the subtrees of a canvas where something
 // changed (LayoutRebuilder::MarkLayoutForRebuild; anyone can run the pass on a subtree with
-// LayoutRebuilder::Rebuild): sizes are gathered bottom-up and set top-down, widths first,
-// then heights, so a wrapped label knows its width before it reports its height.
+// LayoutRebuilder::Rebuild), so screens that did not change, shown or hidden, cost nothing:
+// sizes are gathered bottom-up and set top-down, widths first, then heights, so a wrapped
+// label knows its width before it reports its height.
 #include "engine/core/component.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
@@ -148,10 +149,12 @@ float FlexibleSize(const GameObject* o, int axis);
 }  // namespace LayoutUtility
 
 namespace LayoutRebuilder {
-// Runs the whole layout pass on a subtree (active objects only).
+// Runs the whole layout pass on a subtree (active objects only). Marks made inside it before
+// are settled by it.
 void Rebuild(GameObject* root);
-// Asks for the canvas this rect (or component's rect) belongs to to be laid out in the UI
-// system's next pass. Cheap: a walk up the parent rects.
+// Asks for what this rect's (or component's rect's) change can move to be laid out in the UI
+// system's next pass: the subtree of the topmost rect above it that arranges or fits its
+// children, or the rect itself. Cheap: walks up the parent rects.
 void MarkLayoutForRebuild(const RectTransform& rect);
 void MarkLayoutForRebuild(const Component& component);
 }  // namespace LayoutRebuilder

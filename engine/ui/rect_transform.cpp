@@ -36,13 +36,11 @@ void RectTransform::OnWatchedObjectChanged(ObjectChange change) {
   LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
-const UiRoles& RectTransform::Roles() const {
+const UiRoles& RectTransform::RebuildRoles() const {
+  rolesBuilt_ = true;
+  rolesVersion_ = gameObject()->ComponentsVersion();
   const auto& comps = gameObject()->Components();
-  bool same = roles_.ids.size() == comps.size();
-  for (std::size_t i = 0; same && i < comps.size(); ++i) same = roles_.ids[i] == comps[i]->Id();
-  if (same) return roles_;
   UiRoles& r = roles_;
-  r.ids.clear();
   r.graphics.clear();
   r.layoutElements.clear();
   r.layoutGroup = nullptr;
@@ -53,7 +51,6 @@ const UiRoles& RectTransform::Roles() const {
   r.canvas = nullptr;
   for (const auto& c : comps) {
     Component* comp = c.get();
-    r.ids.push_back(comp->Id());
     if (auto* g = dynamic_cast<Graphic*>(comp)) r.graphics.push_back(g);
     if (auto* e = dynamic_cast<ILayoutElement*>(comp)) r.layoutElements.push_back({comp, e});
     if (auto* g = dynamic_cast<LayoutGroup*>(comp); g && !r.layoutGroup) r.layoutGroup = g;
@@ -64,16 +61,6 @@ const UiRoles& RectTransform::Roles() const {
     if (auto* cv = dynamic_cast<Canvas*>(comp); cv && !r.canvas) r.canvas = cv;
   }
   return r;
-}
-
-RectTransform* RectTransform::ParentRect() const {
-  GameObject* parent = gameObject()->Parent();
-  if (!parent) return nullptr;
-  RectTransform* cached = parentRect_.Get();
-  if (cached && cached->gameObject() == parent) return cached;
-  RectTransform* found = parent->GetComponent<RectTransform>();
-  parentRect_ = found;
-  return found;
 }
 
 Vec2 RectTransform::ParentSize() const {
@@ -105,10 +92,16 @@ Vec2 RectTransform::AnchorReference() const {
 
 void RectTransform::Reconcile() const {
   Vec3 lp = transform().LocalPosition();
+  bool moved = lp.x != lastWritten_.x || lp.y != lastWritten_.y;
+  ReconcileAt(!written_ || moved ? AnchorReference() : Vec2{});
+}
+
+void RectTransform::ReconcileAt(Vec2 anchorReference) const {
+  Vec3 lp = transform().LocalPosition();
   GameObject* parent = gameObject()->Parent();
   ObjectId parentId = parent ? parent->Id() : ObjectId{};
   bool moved = lp.x != lastWritten_.x || lp.y != lastWritten_.y;
-  if (!written_ || moved) anchoredPosition_ = Vec2{lp.x, lp.y} - AnchorReference();
+  if (!written_ || moved) anchoredPosition_ = Vec2{lp.x, lp.y} - anchorReference;
   if (!(parentId == lastParent_)) {
     lastParent_ = parentId;
     ++version_;
@@ -118,7 +111,11 @@ void RectTransform::Reconcile() const {
 }
 
 void RectTransform::Write() const {
-  Vec2 target = AnchorReference() + anchoredPosition_;
+  WriteAt(AnchorReference());
+}
+
+void RectTransform::WriteAt(Vec2 anchorReference) const {
+  Vec2 target = anchorReference + anchoredPosition_;
   Vec3 lp = transform().LocalPosition();
   if (lp.x != target.x || lp.y != target.y) {
     writing_ = true;
@@ -126,6 +123,17 @@ void RectTransform::Write() const {
     writing_ = false;
   }
   lastWritten_ = target;
+}
+
+Rect RectTransform::SyncIn(const Rect& parentRect) const {
+  // The same sums as AnchorReference and Size, from the parent's rect.
+  Vec2 t = LerpUnclamped(anchorMin_, anchorMax_, pivot_);
+  Vec2 reference{parentRect.x + parentRect.width * t.x, parentRect.y + parentRect.height * t.y};
+  ReconcileAt(reference);
+  WriteAt(reference);
+  Vec2 size{parentRect.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+            parentRect.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
 void RectTransform::Sync() const {
@@ -136,7 +144,7 @@ void RectTransform::Sync() const {
 void RectTransform::SyncTree() const {
   Sync();
   for (GameObject* child : gameObject()->Children())
-    if (auto* rt = child->GetComponent<RectTransform>()) rt->SyncTree();
+    if (auto* rt = child->GetComponentCached<RectTransform>()) rt->SyncTree();
 }
 
 void RectTransform::Changed(bool resized) {
@@ -145,14 +153,14 @@ void RectTransform::Changed(bool resized) {
   Write();
   if (resized)
     for (GameObject* child : gameObject()->Children())
-      if (auto* rt = child->GetComponent<RectTransform>()) rt->SyncTree();
+      if (auto* rt = child->GetComponentCached<RectTransform>()) rt->SyncTree();
 }
 
 namespace {
 // Descendants adopt any outside position writes before their parent's rect changes under them.
 void PrepareResize(const GameObject* o) {
   for (GameObject* child : o->Children())
-    if (auto* rt = child->GetComponent<RectTransform>()) rt->SyncTree();
+    if (auto* rt = child->GetComponentCached<RectTransform>()) rt->SyncTree();
 }
 }  // namespace
 

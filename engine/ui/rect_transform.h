@@ -31,7 +31,6 @@ class RectMask;
 // Rebuilt when the object's component list changes; entries may be disabled or
 // destroy-pending, so users still check that.
 struct UiRoles {
-  std::vector<ObjectId> ids;  // the component list this was built from
   std::vector<Graphic*> graphics;
   std::vector<std::pair<Component*, ILayoutElement*>> layoutElements;
   LayoutGroup* layoutGroup = nullptr;
@@ -91,23 +90,36 @@ class RectTransform : public Component, private ObjectWatcher {
   Vec2 WorldToLocal(Vec2 world) const;
   bool ContainsWorldPoint(Vec2 world) const;
 
-  RectTransform* ParentRect() const;
+  RectTransform* ParentRect() const {
+    GameObject* parent = gameObject()->Parent();
+    return parent ? parent->GetComponentCached<RectTransform>() : nullptr;
+  }
   // Brings the Transform in line with the rect (adopting outside position writes first).
   void Sync() const;
   // Sync for this rect and every rect below it.
   void SyncTree() const;
+  // Sync for a walk down the tree that has the parent rect's rect() at hand (each Size() asks
+  // every rect above): returns this rect's rect().
+  Rect SyncIn(const Rect& parentRect) const;
 
-  const UiRoles& Roles() const;
+  // Asked at every node of every walk: the list is read again only when it changed.
+  const UiRoles& Roles() const {
+    if (rolesBuilt_ && rolesVersion_ == gameObject()->ComponentsVersion()) return roles_;
+    return RebuildRoles();
+  }
 
   // Counts every change that can move or resize a rect; lets caches notice layout changes.
   static std::uint64_t LayoutVersion() { return version_; }
 
  private:
+  const UiRoles& RebuildRoles() const;
   Vec2 ParentSize() const;
   Vec2 ParentMin() const;
   Vec2 AnchorReference() const;
   void Reconcile() const;
   void Write() const;
+  void ReconcileAt(Vec2 anchorReference) const;
+  void WriteAt(Vec2 anchorReference) const;
   void Changed(bool resized);
   void OnWatchedObjectChanged(ObjectChange change) override;
   // A move or a new scale shows in the layout only where a layout group places this rect.
@@ -122,8 +134,9 @@ class RectTransform : public Component, private ObjectWatcher {
   mutable bool written_ = false;
   mutable bool writing_ = false;  // our own write to the transform, already accounted for
   mutable ObjectId lastParent_{};
-  mutable Ref<RectTransform> parentRect_;
   mutable UiRoles roles_;
+  mutable std::uint32_t rolesVersion_ = 0;
+  mutable bool rolesBuilt_ = false;
   static inline std::uint64_t version_ = 1;
 };
 

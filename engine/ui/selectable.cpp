@@ -16,7 +16,11 @@ void Selectable::SetTargetGraphic(Graphic* g) {
 }
 
 Selectable::State Selectable::CurrentState() const {
-  if (!IsInteractable()) return State::Disabled;
+  return StateFor(IsInteractable());
+}
+
+Selectable::State Selectable::StateFor(bool interactable) const {
+  if (!interactable) return State::Disabled;
   if (pointerDown_ && pointerInside_) return State::Pressed;
   if (pointerInside_) return State::Highlighted;
   return State::Normal;
@@ -66,7 +70,11 @@ void Selectable::ApplyTransitionInstantly() {
 void Selectable::LateUpdate() {
   Graphic* g = target_.Get();
   if (!g) return;
-  Color want = StateColor(CurrentState());
+  if (std::uint64_t now = CanvasGroup::InteractionVersion(); now != groupsAskedAt_) {
+    groupsAskedAt_ = now;
+    groupsAllow_ = CanvasGroup::AllowsInteraction(gameObject());
+  }
+  Color want = StateColor(StateFor(interactable_ && groupsAllow_));
   if (!fadeStarted_) {
     ApplyTransitionInstantly();
     return;
@@ -76,9 +84,11 @@ void Selectable::LateUpdate() {
     fadeTo_ = want;
     fadeTime_ = 0.f;
   }
+  // Most buttons sit still most frames: a finished fade has nothing to write.
+  if (fadeTime_ >= colors_.fadeDuration && g->Tint() == fadeTo_) return;
   fadeTime_ += Time::UnscaledDeltaTime();
   float t = colors_.fadeDuration > 0.f ? fadeTime_ / colors_.fadeDuration : 1.f;
-  g->SetTint(Color::Lerp(fadeFrom_, fadeTo_, t));
+  g->SetTint(t >= 1.f ? fadeTo_ : Color::Lerp(fadeFrom_, fadeTo_, t));
 }
 
 void Selectable::OnPointerDown(PointerEventData& /*e*/) {

@@ -57,6 +57,7 @@ class Selectable : public Component,
 
  private:
   Color StateColor(State s) const;
+  State StateFor(bool interactable) const;
 
   bool interactable_ = true;
   Ref<Graphic> target_;
@@ -66,6 +67,9 @@ class Selectable : public Component,
   Color fadeFrom_, fadeTo_{1, 1, 1, 1};
   float fadeTime_ = 0.f;
   bool fadeStarted_ = false;
+  // What the groups above said, and when: asked every frame, it rarely changes.
+  bool groupsAllow_ = true;
+  std::uint64_t groupsAskedAt_ = ~std::uint64_t{0};
 };
 
 class Button : public Selectable, public IPointerClickHandler {

@@ -78,6 +78,7 @@ UiSystem::UiSystem(UiSystemOptions options) : options_(options) {
   pointers_.reserve(8);
   drawList_.Reserve(1024);
   scratchHits_.reserve(16);
+  laying_.reserve(Canvas::kDirtySubtreeRoom);
   RegisterUiTreeDump();
 }
 
@@ -271,20 +272,31 @@ void UiSystem::LayoutAll() {
     laidOutGeneration_ = spriteGeneration_;
     for (Canvas* c : canvases_) c->MarkLayoutDirty();
   }
-  // A canvas below another is laid out by the pass of the root above it.
+  // A canvas below another is laid out by the passes of the root above it.
   for (Canvas* c : canvases_)
     if (c->LayoutDirty() && Usable(c) && !c->IsRootCanvas()) {
       c->ClearLayoutDirty();
-      c->RootCanvas()->MarkLayoutDirty();
+      c->RootCanvas()->MarkSubtreeDirty(*c->Rect());
     }
   for (Canvas* c : canvases_) {
     if (!Usable(c) || !c->IsRootCanvas()) continue;
     if (c->ScreenSize() != screen_) c->ApplyScreenSize(screen_);
-    if (!c->LayoutDirty()) continue;
-    // Cleared first: what the pass itself changes asks for one more pass, until it settles.
-    c->ClearLayoutDirty();
-    LayoutRebuilder::Rebuild(c->gameObject());
-    if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->SyncTree();
+    // Cleared first: what a pass itself changes asks for one more pass, until it settles.
+    if (c->LayoutDirty()) {
+      c->ClearLayoutDirty();
+      LayoutRebuilder::Rebuild(c->gameObject());
+      if (auto* rt = c->gameObject()->GetComponentCached<RectTransform>()) rt->SyncTree();
+      continue;
+    }
+    if (!c->HasDirtySubtrees()) continue;
+    c->TakeDirtySubtrees(laying_);
+    for (ObjectId id : laying_) {
+      auto* root = static_cast<GameObject*>(Object::Resolve(id));
+      if (!root || root->IsDestroyPending()) continue;
+      LayoutRebuilder::Rebuild(root);
+      if (auto* rt = root->GetComponentCached<RectTransform>()) rt->SyncTree();
+    }
+    laying_.clear();
   }
   targetsDirty_ = true;
 }
@@ -294,14 +306,17 @@ void UiSystem::LayoutAll() {
 void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool raycast, float ppu,
                     bool isRoot) {
   if (!o->ActiveInHierarchy()) return;
-  auto* rt = o->GetComponent<RectTransform>();
+  auto* rt = o->GetComponentCached<RectTransform>();
   if (!rt) return;
   const UiRoles& roles = rt->Roles();
   if (!isRoot)
     if (Canvas* c = roles.canvas; c && c->Enabled() && c->OverrideSorting())
       return;  // its own layer
-  rt->Sync();
+  // The root of a layer reads its rect the long way; below it each rect's comes from its
+  // parent's.
+  const Rect rect = isRoot ? (rt->Sync(), rt->rect()) : rt->SyncIn(parent.rect);
   WalkState s = parent;
+  s.rect = rect;
   s.parentToScreen = parent.parentToScreen * o->transform().LocalMatrix();
   if (CanvasGroup* g = roles.canvasGroup; g && g->Enabled()) {
     if (g->IgnoreParentGroups()) {
@@ -315,8 +330,12 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
   RectMask* mask = roles.mask;
   if (mask && (!mask->Enabled() || mask->IsDestroyPending())) mask = nullptr;
   auto* fullMask = dynamic_cast<Mask*>(mask);
-  bool degenerate = std::fabs(s.parentToScreen.a * s.parentToScreen.d -
-                              s.parentToScreen.b * s.parentToScreen.c) < 1e-12f;
+  const float det =
+      s.parentToScreen.a * s.parentToScreen.d - s.parentToScreen.b * s.parentToScreen.c;
+  // Scaled to nothing, as a hidden screen is: so is everything below, which then neither
+  // draws nor takes a pointer. Not walked, so hidden screens cost the walks nothing.
+  if (det == 0.f) return;
+  bool degenerate = std::fabs(det) < 1e-12f;
 
   for (std::size_t i = 0; i < roles.graphics.size(); ++i) {
     Graphic* g = roles.graphics[i];
@@ -331,10 +350,10 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
       g->Populate(ctx);
     }
     if (raycast && !degenerate && g->RaycastTarget() && s.blocks)
-      targets_.push_back({g, s.parentToScreen.Inverse(), rt->rect(), s.clipped, s.clip});
+      targets_.push_back({g, s.parentToScreen.Inverse(), rect, s.clipped, s.clip});
   }
   if (mask && !degenerate) {
-    Rect r = rt->rect();
+    Rect r = rect;
     r = {r.x + mask->padding[0], r.y + mask->padding[1],
          r.width - mask->padding[0] - mask->padding[2],
          r.height - mask->padding[1] - mask->padding[3]};
@@ -349,6 +368,11 @@ void UiSystem::Walk(GameObject* o, const WalkState& parent, bool draw, bool rayc
     Rect clip{x0, y0, x1 - x0, y1 - y0};
     s.clip = s.clipped ? Intersect(s.clip, clip) : clip;
     s.clipped = true;
+    // A mask wholly off the screen (a list on a screen moved out of view): nothing below it
+    // can be seen or touched there, so it is not walked.
+    if (s.clip.xMax() < 0.f || s.clip.yMax() < 0.f || s.clip.x > screen_.x ||
+        s.clip.y > screen_.y)
+      return;
   }
   for (std::size_t i = 0; i < o->Children().size(); ++i)
     Walk(o->Children()[i], s, draw, raycast, ppu, false);
@@ -367,6 +391,13 @@ void UiSystem::EnsureTargets() {
 
 GameObject* UiSystem::Raycast(Vec2 screen) {
   targetsDirty_ = true;  // asked from outside: whatever moved since counts
+  GameObject* hit = RaycastCached(screen);
+  heldFrame_ = Time::FrameCount();
+  return hit;
+}
+
+GameObject* UiSystem::RaycastAgain(Vec2 screen) {
+  if (heldFrame_ != Time::FrameCount()) return Raycast(screen);
   return RaycastCached(screen);
 }
 
@@ -599,6 +630,7 @@ void UiSystem::FinishPointers() {
 // ---------------------------------------------------------------- frame hooks
 
 void UiSystem::BeginFrame() {
+  heldFrame_ = -1;
   if (!screenPinned_)
     if (RenderSystem* rs = RenderSystem::Current(); rs && rs->Ok()) {
       Vec2 size{static_cast<float>(rs->Width()), static_cast<float>(rs->Height())};
@@ -610,6 +642,7 @@ void UiSystem::BeginFrame() {
 }
 
 void UiSystem::LateUpdate() {
+  heldFrame_ = -1;  // what moves from here on is this system's own work
   if (!scanned_) {
     // Canvases enabled before this system was added did not find it.
     scanned_ = true;

@@ -1,6 +1,6 @@
 #pragma once
 // The UI system: runs pointer events, layout and drawing for every canvas.
-//   LateUpdate: screen size → canvases, layout pass over the canvases where something
+//   LateUpdate: screen size → canvases, layout passes over the subtrees where something
 //               changed, pointer events (raycasts in draw order against what was laid out),
 //               layout pass again for what the handlers changed.
 //   Render:     a UI painter of the render system walks each canvas in hierarchy order and
@@ -72,8 +72,13 @@ class UiSystem : public System {
   // One pointer's state this frame; call once per frame per pointer that exists.
   // id -1 is the mouse, touches count from 0. Screen pixels, origin bottom-left.
   void ProcessPointer(int id, Vec2 position, bool down);
-  // The top-most raycast target under a screen point, or null.
+  // The top-most raycast target under a screen point, or null. Points off the screen find
+  // nothing below a mask that lies wholly off it.
   GameObject* Raycast(Vec2 screen);
+  // Raycast for several questions asked in one go while nothing moves between them (a bot
+  // looking over a screen in its update): the targets the first one of this frame gathered are
+  // used again, until the UI system's own work of the frame starts.
+  GameObject* RaycastAgain(Vec2 screen);
   // Every raycast target under the point, top-most first.
   void RaycastAll(Vec2 screen, std::vector<GameObject*>& out);
   bool IsPointerOverUI(Vec2 screen) { return Raycast(screen) != nullptr; }
@@ -134,6 +139,7 @@ class UiSystem : public System {
     bool blocks;
     bool clipped;
     Rect clip;
+    Rect rect;  // the walked rect's rect(), for its children
   };
 
   void CollectLayers();
@@ -168,6 +174,7 @@ class UiSystem : public System {
   std::vector<Layer> layers_;
   std::vector<Target> targets_;
   bool targetsDirty_ = true;
+  std::int64_t heldFrame_ = -1;  // the frame whose outside Raycast gathered targets_
   bool dispatched_ = false;
   bool scanned_ = false;  // a pointer event reached a handler this frame
   std::vector<PointerState> pointers_;
@@ -179,6 +186,7 @@ class UiSystem : public System {
   std::vector<TextureId> fontTextures_;      // per glyph page, in this render system
   std::vector<std::uint64_t> fontUploaded_;  // page version uploaded
   std::vector<GameObject*> scratchHits_;
+  std::vector<ObjectId> laying_;  // the subtrees of the canvas being laid out
 };
 
 }  // namespace engine

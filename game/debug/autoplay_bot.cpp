@@ -113,27 +113,7 @@ bool OnScreen(Vec2 p) {
 
 constexpr std::int64_t kFinger = 0x5707;  // clear of real fingers' ids
 
-template <class F>
-bool VisitActive(engine::GameObject* o, F&& f) {
-  if (!o->ActiveInHierarchy()) return false;
-  if (f(o)) return true;
-  for (engine::GameObject* c : o->Children())
-    if (VisitActive(c, f)) return true;
-  return false;
-}
-
 }  // namespace
-
-engine::Button* AutoplayBot::FindButton(engine::GameObject* root, std::string_view name) {
-  engine::Button* found = nullptr;
-  if (!root) return nullptr;
-  VisitActive(root, [&](engine::GameObject* o) {
-    if (o->Name() != name) return false;
-    found = o->GetComponent<engine::Button>();
-    return found != nullptr;
-  });
-  return found;
-}
 
 std::string_view AutoplayBot::ButtonName(UIController::UIType active, bool goHome) {
   switch (active) {
@@ -158,6 +138,7 @@ void AutoplayBot::Awake() {
 }
 
 void AutoplayBot::Update() {
+  raycastThisUpdate_ = false;
   UIController* ui = UIController::Instance();
   WorldController* world = WorldController::Instance();
   engine::InputSystem* in = InputSys();
@@ -330,14 +311,8 @@ void AutoplayBot::AnswerTheAgeGate() {
   const engine::LaunchOptions& options = engine::CurrentLaunchOptions();
   const int year = options.autoplayBirthYear.value_or(engine::LocalNow().year - 30);
   constexpr int kMonthIndex = 5;  // June
-  auto find = [gate](std::string_view name) -> engine::GameObject* {
-    engine::GameObject* found = nullptr;
-    VisitActive(gate->gameObject(), [&](engine::GameObject* o) {
-      if (o->Name() != name) return false;
-      found = o;
-      return true;
-    });
-    return found;
+  auto find = [this, gate](std::string_view name) {
+    return lookup_.Find(gate->gameObject(), name);
   };
   engine::GameObject* month = find("Month Dropdown");
   auto* dropdown = month ? month->GetComponent<engine::Dropdown>() : nullptr;
@@ -394,7 +369,10 @@ bool AutoplayBot::TapRect(engine::GameObject* target) {
   const Vec2 at = uiSystem->LocalToScreen(*rect, rect->rect().Center());
   const Vec2 size = uiSystem->ScreenSize();
   if (at.x < 0.f || at.y < 0.f || at.x > size.x || at.y > size.y) return false;
-  engine::GameObject* hit = uiSystem->Raycast(at);
+  // Every tap the bot weighs in one update looks at the same screen: one gathering of the
+  // raycast targets serves them all.
+  engine::GameObject* hit = raycastThisUpdate_ ? uiSystem->RaycastAgain(at) : uiSystem->Raycast(at);
+  raycastThisUpdate_ = true;
   if (!hit || !(hit == target || hit->IsChildOf(target))) return false;
   InputSys()->InjectTouch(kFinger, engine::TouchPhase::Began, at);
   tapAt_ = at;
@@ -431,7 +409,7 @@ bool AutoplayBot::TapButton(std::string_view name) {
   UIScreen* screen = ui ? ui->Screen(ui->ActiveUI()) : nullptr;
   if (!screen) return false;
   if (UIAnimator* animator = screen->Animator(); animator && animator->Animating()) return false;
-  engine::Button* button = FindButton(screen->gameObject(), name);
+  engine::Button* button = lookup_.FindButton(screen->gameObject(), name);
   if (!button || !button->IsInteractable()) return false;
   // Like a finger: only when the tap would land on the button.
   return TapRect(button->gameObject());
@@ -573,18 +551,6 @@ void AutoplayBot::Play() {
 
 namespace {
 
-// A named object under a screen, active or not.
-engine::GameObject* FindNamed(engine::GameObject* root, std::string_view name) {
-  engine::GameObject* found = nullptr;
-  if (!root) return nullptr;
-  VisitActive(root, [&](engine::GameObject* o) {
-    if (o->Name() != name) return false;
-    found = o;
-    return true;
-  });
-  return found;
-}
-
 // Odds of the bot's choices: a new player tries everything once, then plays mostly.
 constexpr float kTakeContinue = 0.55f;
 constexpr float kHomeWhileRewardWaits = 0.7f;
@@ -704,7 +670,7 @@ void AutoplayBot::WorkTheOptions() {
   switch (optionsStep_) {
     case 0: {  // one of the volume sliders, dragged from its handle to a new place
       engine::GameObject* o =
-          FindNamed(root, choices_.Chance(0.5f) ? "Music Slider" : "Effects Slider");
+          lookup_.Find(root, choices_.Chance(0.5f) ? "Music Slider" : "Effects Slider");
       auto* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
       engine::RectTransform* handle = slider ? slider->HandleRect() : nullptr;
       engine::RectTransform* track = handle ? handle->ParentRect() : nullptr;
@@ -720,7 +686,8 @@ void AutoplayBot::WorkTheOptions() {
     }
     case 1:
     case 2:  // the vibration switch, flipped and flipped back
-      if (TapRect(FindNamed(root, "Vibration Toggle")) || ++errandWait_ > kButtonPatienceFrames) {
+      if (TapRect(lookup_.Find(root, "Vibration Toggle")) ||
+          ++errandWait_ > kButtonPatienceFrames) {
         ++optionsStep_;
         errandWait_ = 0;
       }

@@ -25,6 +25,7 @@
 #include "engine/core/math.h"
 #include "engine/dump/state_dump.h"
 #include "engine/input/input.h"
+#include "game/debug/autoplay_bot_lookup.h"
 #include "game/debug/autoplay_choices.h"
 #include "game/ui/ui_controller.h"
 
@@ -67,8 +68,6 @@ class AutoplayBot : public engine::Component {
   // Taps the named button of the screen on top when it is on screen and nothing covers it.
   // False while it cannot (yet).
   bool TapButton(std::string_view name);
-  // The button of that name under a screen's object, active or not yet on screen.
-  static engine::Button* FindButton(engine::GameObject* root, std::string_view name);
   // The button the bot taps on that screen (empty: none).
   static std::string_view ButtonName(UIController::UIType active, bool goHome);
   // The screens' part: true while a screen other than the run has the bot's attention.
@@ -132,6 +131,8 @@ class AutoplayBot : public engine::Component {
   int tutorialPage_ = -1;
   int pageFrames_ = 0;
 
+  AutoplayLookup lookup_;
+  bool raycastThisUpdate_ = false;  // TapRect gathered this update's raycast targets
   AutoplayChoices choices_;
   Tally tally_;
   engine::StateDump::Registration summary_;

@@ -144,6 +144,24 @@ TEST_F(LifecycleTest, SiblingOrderAndLookups) {
   EXPECT_EQ(rt.FindObject("P/b/deep"), r->gameObject());
 }
 
+TEST_F(LifecycleTest, ACachedLookupFollowsTheComponentList) {
+  struct Other : Component {};
+  GameObject* o = CreateObject("o");
+  EXPECT_EQ(o->GetComponentCached<Recorder>(), nullptr);
+  auto* first = o->AddComponent<Recorder>("1");
+  EXPECT_EQ(o->GetComponentCached<Recorder>(), first) << "a component added";
+  EXPECT_EQ(o->GetComponentCached<Other>(), nullptr) << "another type asked in between";
+  EXPECT_EQ(o->GetComponentCached<Recorder>(), first);
+  auto* second = o->AddComponent<Recorder>("2");
+  rt.Destroy(first);
+  EXPECT_EQ(o->GetComponentCached<Recorder>(), second) << "marked for destruction";
+  rt.Frame();
+  EXPECT_EQ(o->GetComponentCached<Recorder>(), second) << "swept";
+  rt.Destroy(second);
+  rt.Frame();
+  EXPECT_EQ(o->GetComponentCached<Recorder>(), nullptr);
+}
+
 TEST_F(LifecycleTest, SetParentKeepsWorldPositionWhenAsked) {
   GameObject* parent = CreateObject("P");
   parent->transform().SetLocalPosition({10, 0, 0});

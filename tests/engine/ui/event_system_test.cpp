@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,63 @@ TEST_P(Groups, ALockingGroupAboveStopsClicksUnlessSwitchedOffOrIgnored) {
 INSTANTIATE_TEST_SUITE_P(Cases, Groups, ::testing::ValuesIn(kGroups),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A button's look follows the groups above it as they change, one frame later at most.
+struct LookCase {
+  const char* name;
+  std::function<void(GameObject* panel, GameObject* locked, Button* button)> change;
+  bool disabled;
+};
+
+const LookCase kLooks[] = {
+    {"untouched", [](GameObject*, GameObject*, Button*) {}, false},
+    {"panel_locked",
+     [](GameObject* panel, GameObject*, Button*) {
+       panel->AddComponent<CanvasGroup>()->SetInteractable(false);
+     },
+     true},
+    {"moved_under_a_locked_panel",
+     [](GameObject*, GameObject* locked, Button* b) { b->gameObject()->SetParent(locked, false); },
+     true},
+    {"lock_switched_off",
+     [](GameObject*, GameObject* locked, Button* b) {
+       b->gameObject()->SetParent(locked, false);
+       locked->GetComponent<CanvasGroup>()->SetEnabled(false);
+     },
+     false},
+    {"lock_lifted",
+     [](GameObject*, GameObject* locked, Button* b) {
+       b->gameObject()->SetParent(locked, false);
+       locked->GetComponent<CanvasGroup>()->SetInteractable(true);
+     },
+     false},
+    {"own_group_ignores_the_lock",
+     [](GameObject*, GameObject* locked, Button* b) {
+       b->gameObject()->SetParent(locked, false);
+       b->gameObject()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+     },
+     false},
+};
+
+class Looks : public Routing, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(Looks, AButtonLooksDisabledExactlyWhileAGroupAboveLocksIt) {
+  GameObject* panel = f.Rect("Panel", nullptr, {0, 0}, {400, 400})->gameObject();
+  GameObject* locked = f.Rect("Locked", nullptr, {0, 0}, {400, 400})->gameObject();
+  locked->AddComponent<CanvasGroup>()->SetInteractable(false);
+  int clicks = 0;
+  Button* button = ButtonAt("Button", panel, {0, 0}, {100, 100}, &clicks);
+  button->Colors().fadeDuration = 0.f;
+  f.runtime.RunFrames(2);
+  GetParam().change(panel, locked, button);
+  f.runtime.RunFrames(2);
+  const Color want = GetParam().disabled ? button->Colors().disabled : button->Colors().normal;
+  EXPECT_EQ(button->TargetGraphic()->Tint(), want);
+  EXPECT_EQ(button->IsInteractable(), !GetParam().disabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Looks, ::testing::ValuesIn(kLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Routing, MasksCutOffWhatLiesOutsideThem) {
   auto* view = f.Rect("View", nullptr, {0, 0}, {100, 100});
   view->gameObject()->AddComponent<RectMask>();
@@ -227,6 +285,32 @@ TEST_F(Routing, PressAndReleaseEventsGoToTheHandlerThatTookThePress) {
   EXPECT_TRUE(f.ui->IsPointerOverUI(0));
   EXPECT_TRUE(f.ui->IsPointerOverUI(Vec2{640, 360}));
   EXPECT_FALSE(f.ui->IsPointerOverUI(Vec2{5, 5}));
+}
+
+TEST_F(Routing, AListMovedOutOfViewAndBackTakesPointersAgain) {
+  // A screen's list inside its mask, moved out of view as a hidden screen is and back.
+  RectTransform* screen = f.Rect("Screen", nullptr, {0, 0}, {600, 600});
+  GameObject* view = f.Rect("Viewport", screen->gameObject(), {0, 0}, {400, 400})->gameObject();
+  view->AddComponent<RectMask>();
+  Image* row = Box("Row", view, {0, 0}, {300, 100});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), row->gameObject());
+  screen->SetAnchoredPosition({0, -1000});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), nullptr);
+  EXPECT_EQ(f.ui->BuildDrawList().vertices.size(), 0u) << "nothing below the mask is drawn";
+  screen->SetAnchoredPosition({0, 0});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), row->gameObject());
+  EXPECT_EQ(f.ui->BuildDrawList().vertices.size(), 4u);
+}
+
+TEST_F(Routing, RaycastAgainSeesWhatMovedOnceAFrameHasPassed) {
+  Image* a = Box("A", nullptr, {0, 0}, {100, 100});
+  Image* b = Box("B", nullptr, {300, 0}, {100, 100});
+  EXPECT_EQ(f.ui->Raycast({640, 360}), a->gameObject());
+  EXPECT_EQ(f.ui->RaycastAgain({940, 360}), b->gameObject()) << "the same targets, asked again";
+  b->rectTransform()->SetAnchoredPosition({0, 0});  // now over A
+  f.runtime.Frame();
+  EXPECT_EQ(f.ui->RaycastAgain({640, 360}), b->gameObject());
+  EXPECT_EQ(f.ui->RaycastAgain({940, 360}), nullptr);
 }
 
 TEST(RoutingThroughInput, InjectedMouseAndTouchesClickButtons) {

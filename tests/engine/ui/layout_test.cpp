@@ -168,7 +168,7 @@ struct PassProbe : Component, ILayoutElement {
   void CalculateLayoutInputHorizontal() override { ++passes; }
 };
 
-// Two canvases, each with a label, a probe, and a row holding two cells (one inactive).
+// Two canvases, each with a label and a row holding two cells (one inactive), each probed.
 struct TwoCanvases : ::testing::Test {
   struct Screen {
     GameObject* canvas;
@@ -178,7 +178,9 @@ struct TwoCanvases : ::testing::Test {
     Text* label;         // sized by its own fitter
     RectTransform* bar;  // a leaf no layout reads, like a gauge's fill
     Text* counter;       // likewise
-    PassProbe* probe;
+    PassProbe* rowProbe;
+    PassProbe* labelProbe;
+    int Passes() const { return rowProbe->passes + labelProbe->passes; }
   };
 
   Screen Make(GameObject* canvasObject) {
@@ -197,7 +199,8 @@ struct TwoCanvases : ::testing::Test {
     s.counter =
         f.Rect("Counter", canvasObject, {0, 300}, {100, 40})->gameObject()->AddComponent<Text>();
     s.counter->SetText("0");
-    s.probe = canvasObject->AddComponent<PassProbe>();
+    s.rowProbe = s.row->gameObject()->AddComponent<PassProbe>();
+    s.labelProbe = label->gameObject()->AddComponent<PassProbe>();
     return s;
   }
 
@@ -211,9 +214,9 @@ struct TwoCanvases : ::testing::Test {
 
   // Passes each canvas had over a few frames.
   std::pair<int, int> PassesOver(int frames) {
-    int pa = a.probe->passes, pb = b.probe->passes;
+    int pa = a.Passes(), pb = b.Passes();
     f.runtime.RunFrames(frames);
-    return {a.probe->passes - pa, b.probe->passes - pb};
+    return {a.Passes() - pa, b.Passes() - pb};
   }
 
   test::UiFixture f;
@@ -322,6 +325,59 @@ TEST_P(CanvasChanges, LayOutTheirCanvasAgainAndOnlyIt) {
 
 INSTANTIATE_TEST_SUITE_P(Each, CanvasChanges, ::testing::ValuesIn(kLayoutChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TwoCanvases, APassStaysInsideTheSubtreeThatChanged) {
+  // A screen beside the one that changed (a hidden list of rows, say) is not walked.
+  int label = a.labelProbe->passes;
+  a.cell->SetSizeDelta({60, 40});
+  f.runtime.RunFrames(2);
+  EXPECT_GE(a.rowProbe->passes, 1);
+  EXPECT_EQ(a.labelProbe->passes, label);
+  int row = a.rowProbe->passes;
+  a.label->SetText("Score 3");
+  f.runtime.RunFrames(2);
+  EXPECT_EQ(a.rowProbe->passes, row);
+  EXPECT_GT(a.labelProbe->passes, label);
+}
+
+TEST_F(TwoCanvases, ARebuildOnDemandSettlesTheMarksInsideIt) {
+  // Marks that end where they began: the pass on demand finds nothing to move.
+  a.hiddenCell->gameObject()->SetActive(true);
+  a.hiddenCell->gameObject()->SetActive(false);
+  LayoutRebuilder::Rebuild(a.row->gameObject());
+  int row = a.rowProbe->passes;
+  f.ui->LayoutAll();
+  EXPECT_EQ(a.rowProbe->passes, row);
+}
+
+TEST_F(TwoCanvases, AHiddenScreenWhoseListChangedIsLaidOutBeforeItIsDrawnAgain) {
+  // A screen is hidden by scaling its content to nothing; its list grows a row meanwhile.
+  RectTransform* content = f.Rect("Screen", nullptr, {0, 0}, {600, 600});
+  RectTransform* list = f.Rect("List", content->gameObject(), {0, 0}, {300, 0});
+  list->SetPivot({0.5f, 1.f});
+  auto* column = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+  column->childForceExpandHeight = false;
+  list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+      ContentSizeFitter::FitMode::PreferredSize;
+  auto row = [&](const char* name) {
+    RectTransform* r = f.Rect(name, list->gameObject(), {0, 0}, {0, 0});
+    r->gameObject()->AddComponent<LayoutElement>()->SetPreferredHeight(50);
+    r->gameObject()->AddComponent<Image>();
+    return r;
+  };
+  RectTransform* first = row("First");
+  f.runtime.RunFrames(2);
+  content->transform().SetLocalScale({0, 0, 1});
+  f.runtime.RunFrames(2);
+  RectTransform* second = row("Second");
+  f.runtime.RunFrames(2);
+  const std::size_t withoutScreen = f.ui->BuildDrawList().vertices.size();
+  content->transform().SetLocalScale({1, 1, 1});
+  f.runtime.Frame();  // the frame whose end draws the screen again
+  EXPECT_NEAR(list->Size().y, 100.f, 1e-3f);
+  EXPECT_NEAR(first->WorldRect().y - second->WorldRect().y, 50.f, 1e-3f);
+  EXPECT_EQ(f.ui->BuildDrawList().vertices.size(), withoutScreen + 8) << "both rows drawn";
+}
 
 TEST_F(TwoCanvases, ANewScreenShapeLaysOutEveryCanvasAndOnlyScaleDoesNot) {
   f.ui->SetScreenSize({1920, 1080});  // the same canvas size, scaled by 1.5
