@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#if defined(__unix__) || defined(__APPLE__)
+#if defined(__linux__)
 #include <sys/stat.h>
 #endif
 #if defined(__GLIBC__)
@@ -69,20 +69,16 @@ struct FileFacts {
 
 FileFacts FactsOf(const fs::path& p) {
   FileFacts f;
-#if defined(__unix__) || defined(__APPLE__)
+#if defined(__linux__)
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return f;
   f.size = static_cast<std::int64_t>(st.st_size);
-#if defined(__APPLE__)
-  f.modified = st.st_mtimespec.tv_sec * 1000000000ll + st.st_mtimespec.tv_nsec;
-  f.changed = st.st_ctimespec.tv_sec * 1000000000ll + st.st_ctimespec.tv_nsec;
-#else
   f.modified = st.st_mtim.tv_sec * 1000000000ll + st.st_mtim.tv_nsec;
   f.changed = st.st_ctim.tv_sec * 1000000000ll + st.st_ctim.tv_nsec;
-#endif
   f.inode = static_cast<std::int64_t>(st.st_ino);
   f.mode = static_cast<std::int64_t>(st.st_mode);
 #else
+  // Elsewhere only size and time: a stamp then trusts a file written back with its old time.
   std::error_code ec;
   f.size = static_cast<std::int64_t>(fs::file_size(p, ec));
   f.modified = fs::last_write_time(p, ec).time_since_epoch().count();

@@ -10,7 +10,8 @@
 // borders in the SVG's own pixels) on its root element. The folder's sprites.json may set
 // "pivot", "border" and "filter" ("nearest" or "linear", the default) per sprite, and a
 // filter for a whole set under "sets" ({"ui": {"filter": "nearest"}}).
-// A file that can't be read logs a warning naming it and is replaced by a magenta square.
+// A file that can't be read logs a warning naming it and is replaced by a magenta square; one
+// that reads but won't rasterise shows the magenta checker in the place its size gave it.
 // Build rasterises on a few threads at once, and the result does not depend on how many. A big
 // drawing of many shapes is rasterised as bands of rows; along its anti-aliased edges a band
 // can differ from a whole-file raster by a few levels. Sprites are placed from the sizes their
@@ -92,9 +93,9 @@ struct StoredAtlas {
 };
 
 // Keeps built atlases between starts under the key the build makes of everything that shapes
-// them. `threads` is what the caller may use. A deferred build calls StorePage and StoreIndex
-// from its worker threads, never two calls at once; everything else comes from the thread that
-// builds or draws.
+// them. `threads` is what the caller may use. StorePage may be called for different pages at
+// once, and a deferred build calls it and StoreIndex from its worker threads; everything else
+// comes from the thread that builds or draws.
 class AtlasStore {
  public:
   virtual ~AtlasStore() = default;
