@@ -47,7 +47,10 @@ void Startup(benchmark::State& state, bool warm) {
   fs::create_directories(data);
   long peak = 0;
   int run = 0;
-  if (warm && !Launch(base / "cache", data, peak)) state.SkipWithError("the game did not run");
+  // The cache is filled by a start that gets through the boot: one stopped after its first
+  // frame has not made the rest of the atlas yet, so it leaves no entry.
+  if (warm && !Launch(base / "cache", data, peak, "300"))
+    state.SkipWithError("the game did not run");
   for (auto _ : state) {
     fs::path cache = warm ? base / "cache" : base / ("cold" + std::to_string(run++));
     if (!Launch(cache, data, peak)) {

@@ -27,6 +27,8 @@
 // only the sets on screen.
 // A built atlas can be kept in a store (atlas_cache.h has the folder one), keyed by the bytes
 // of every file and the settings, so a start with unchanged art only reads the pages back.
+// The store also remembers that key for the files' stamp (paths, sizes, times, inodes), so a
+// start whose files were not touched finds the entry without reading and hashing them.
 #include <cstdint>
 #include <filesystem>
 #include <map>
