@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/parallel_for.h"
 #include "engine/render/render_dump.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
@@ -443,22 +444,34 @@ void RenderSystem::LoadDrawnPages() {
 }
 
 void RenderSystem::LoadDrawnPagesGl(const std::vector<char>& wanted) {
-  // The pages go through one short-lived buffer each: GL copies them at upload.
+  // The pages go through one short-lived buffer each: GL copies them at upload. They are
+  // premultiplied there in bands of rows on a few threads, so only the copy to the GPU is left
+  // to this one.
+  constexpr int kBandRows = 64;
   const int pages = static_cast<int>(wanted.size());
   std::vector<TextureAtlas::PageTarget> targets(static_cast<std::size_t>(pages));
   std::vector<std::vector<std::uint8_t>> staging(targets.size());
+  std::vector<std::pair<int, int>> bands;  // page, first row
   for (int i = 0; i < pages; ++i) {
     if (!wanted[i]) continue;
     TextureSlot& slot = textures_[i];
     slot.pending = false;  // tried once: a page that can't be had is not retried every frame
     staging[i].resize(static_cast<std::size_t>(slot.width) * slot.height * 4);
     targets[i] = {staging[i].data(), slot.width * 4};
+    for (int y = 0; y < slot.height; y += kBandRows) bands.emplace_back(i, y);
   }
   if (!atlas_->ReadPages(targets)) LogError("Some sprites will not show: their page is lost.");
+  atlas::ParallelFor(static_cast<int>(bands.size()), atlas::DefaultThreadCount(), [&](int b) {
+    const auto [i, y] = bands[b];
+    const TextureSlot& slot = textures_[i];
+    GlRenderer::PremultiplyRows(targets[i].dst + static_cast<std::size_t>(y) * targets[i].pitch,
+                                targets[i].pitch, slot.width, std::min(kBandRows, slot.height - y));
+  });
   for (int i = 0; i < pages; ++i) {
     if (!targets[i].dst) continue;
     TextureSlot& slot = textures_[i];
-    slot.glTexture = gl_->CreateTexture(slot.width, slot.height, targets[i].dst, targets[i].pitch);
+    slot.glTexture =
+        gl_->CreateTexture(slot.width, slot.height, targets[i].dst, targets[i].pitch, true);
     if (!slot.glTexture) LogError("Atlas page " + std::to_string(i) + " has no texture.");
     std::vector<std::uint8_t>().swap(staging[i]);
   }
