@@ -340,7 +340,7 @@ void TextureAtlas::Rest::Run() {
     std::vector<std::atomic<int>> remaining(pages.size());
     for (const Task& t : tasks) ++remaining[slots[t.slot].page];
     std::vector<std::string> taskProblem(tasks.size());
-    // Pages being filled at once stay within the largest one and a few megabytes: a thread
+    // Pages being filled at once stay within the largest one and a megabyte: a thread
     // that would open a large page while another large one is still being finished waits
     // for it, which costs the tail of one task and keeps the peak of a cold start down.
     auto bytesOf = [&](int p) {
@@ -349,7 +349,7 @@ void TextureAtlas::Rest::Run() {
     std::size_t budget = 0, open = 0;
     for (std::size_t p = 0; p < pages.size(); ++p)
       if (mine[p]) budget = std::max(budget, bytesOf(static_cast<int>(p)));
-    budget += std::size_t{4} << 20;
+    budget += std::size_t{1} << 20;
     std::vector<char> opened(pages.size(), 0);
     std::mutex sizing;
     std::condition_variable room;
@@ -396,6 +396,9 @@ void TextureAtlas::Rest::Run() {
         found.push_back("Sprite file " + slots[i].name + " " + problemOf[i] +
                         "; it shows the magenta checker.");
     std::vector<Slot>().swap(slots);
+#if defined(__GLIBC__)
+    malloc_trim(0);  // what the rasters used on the worker threads goes back too
+#endif
     bool written = false;
     std::string reason;
     if (storeOk && !cancel) {
