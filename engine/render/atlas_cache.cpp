@@ -26,6 +26,7 @@ constexpr int kMaxPages = 64;
 constexpr std::uintmax_t kMaxIndexBytes = 8u << 20;
 // Older entries kept beside the current one (another checkout, another quality setting).
 constexpr std::size_t kOtherEntriesKept = 2;
+constexpr std::size_t kStampsKept = 8;
 
 // Stored deflate blocks cost a few bytes each, so a page file is never much larger than its
 // pixels.
@@ -38,6 +39,10 @@ std::string IndexName(const std::string& key) {
 }
 std::string PageName(const std::string& key, int page) {
   return "atlas-" + key + "-" + std::to_string(page) + ".page";
+}
+// Names the entry that the files' stamp (their paths, sizes and times) was last found to be.
+std::string StampName(const std::string& stamp) {
+  return "atlas-" + stamp + ".stamp";
 }
 
 bool IsKey(std::string_view s) {
@@ -191,7 +196,7 @@ void Prune(const fs::path& folder, const std::string& key) {
     std::string key;
     fs::file_time_type time;
   };
-  std::vector<Entry> others;
+  std::vector<Entry> others, stamps;
   std::vector<fs::path> pages, temps;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
@@ -207,6 +212,8 @@ void Prune(const fs::path& folder, const std::string& key) {
     std::string rest = name.substr(38);
     if (rest == ".json") {
       if (k != key) others.push_back({k, it->last_write_time(ec)});
+    } else if (rest == ".stamp") {
+      stamps.push_back({k, it->last_write_time(ec)});
     } else if (rest.size() > 6 && rest[0] == '-' &&
                rest.compare(rest.size() - 5, 5, ".page") == 0) {
       pages.push_back(it->path());
@@ -223,6 +230,13 @@ void Prune(const fs::path& folder, const std::string& key) {
   }
   for (const fs::path& p : pages)
     if (!kept.count(p.filename().string().substr(6, 32))) fs::remove(p, ec);
+  // A stamp goes with its entry; touched files leave stale ones behind, so only the newest stay.
+  std::sort(stamps.begin(), stamps.end(),
+            [](const Entry& a, const Entry& b) { return a.time > b.time; });
+  for (std::size_t i = 0; i < stamps.size(); ++i) {
+    const std::string names = CacheKeyFor(folder, stamps[i].key);
+    if (i >= kStampsKept || !kept.count(names)) fs::remove(folder / StampName(stamps[i].key), ec);
+  }
   const auto now = fs::file_time_type::clock::now();
   for (const fs::path& p : temps) {
     auto t = fs::last_write_time(p, ec);
@@ -331,8 +345,9 @@ bool LoadCachePage(const fs::path& folder, const std::string& key, int index, in
   return true;
 }
 
-bool StoreCache(const fs::path& folder, const std::string& key, const TextureAtlas& atlas,
-                int threads, std::string* why) {
+namespace {
+
+bool UsableFolder(const fs::path& folder, const std::string& key, std::string* why) {
   if (folder.empty() || !IsKey(key)) {
     if (why) *why = "no cache folder";
     return false;
@@ -343,16 +358,38 @@ bool StoreCache(const fs::path& folder, const std::string& key, const TextureAtl
     if (why) *why = "can't create " + folder.string();
     return false;
   }
-  const int count = atlas.PageCount();
-  nlohmann::json index = {
-      {"format", kCacheFormat}, {"key", key}, {"pageSize", atlas.Options().pageSize}};
+  return true;
+}
+
+}  // namespace
+
+bool StoreCachePage(const fs::path& folder, const std::string& key, int index,
+                    const AtlasPage& page, int threads, std::string* why) {
+  if (!UsableFolder(folder, key, why)) return false;
+  if (index < 0 || index >= kMaxPages ||
+      page.rgba.size() != static_cast<std::size_t>(page.width) * page.height * 4) {
+    if (why) *why = "no such page";
+    return false;
+  }
+  std::string file = EncodePage(page.width, page.height, page.rgba.data(), threads);
+  if (file.empty()) {
+    if (why) *why = "a page could not be encoded";
+    return false;
+  }
+  return WriteAtomic(folder / PageName(key, index), file, why);
+}
+
+bool StoreCacheIndex(const fs::path& folder, const std::string& key, int pageSize,
+                     const StoredAtlas& entry, std::string* why) {
+  if (!UsableFolder(folder, key, why)) return false;
+  nlohmann::json index = {{"format", kCacheFormat}, {"key", key}, {"pageSize", pageSize}};
   nlohmann::json pages = nlohmann::json::array();
-  for (int i = 0; i < count; ++i) pages.push_back({atlas.Page(i).width, atlas.Page(i).height});
+  for (const AtlasPage& p : entry.pages) pages.push_back({p.width, p.height});
   index["pages"] = std::move(pages);
   nlohmann::json sprites = nlohmann::json::array();
-  for (const auto& [name, s] : atlas.All()) sprites.push_back(WriteSprite(s));
+  for (const Sprite& s : entry.sprites) sprites.push_back(WriteSprite(s));
   index["sprites"] = std::move(sprites);
-  index["problems"] = atlas.Problems();
+  index["problems"] = entry.problems;
   std::string text;
   try {
     text = index.dump(1);
@@ -361,24 +398,25 @@ bool StoreCache(const fs::path& folder, const std::string& key, const TextureAtl
     if (why) *why = "a sprite or file name is not UTF-8";
     return false;
   }
-
-  std::vector<std::string> files(count);
-  const int perPage = std::max(1, threads / std::max(1, count));
-  ParallelFor(count, threads, [&](int i) {
-    const AtlasPage& p = atlas.Page(i);
-    files[i] = EncodePage(p.width, p.height, p.rgba.data(), perPage);
-  });
-  for (int i = 0; i < count; ++i) {
-    if (files[i].empty()) {
-      if (why) *why = "a page could not be encoded";
-      return false;
-    }
-  }
-  for (int i = 0; i < count; ++i)
-    if (!WriteAtomic(folder / PageName(key, i), files[i], why)) return false;
   if (!WriteAtomic(folder / IndexName(key), text, why)) return false;
   Prune(folder, key);
   return true;
+}
+
+std::string CacheKeyFor(const fs::path& folder, const std::string& stamp) {
+  if (folder.empty() || !IsKey(stamp)) return {};
+  std::string key;
+  if (!ReadAll(folder / StampName(stamp), 64, key, nullptr)) return {};
+  if (!IsKey(key)) return {};
+  return key;
+}
+
+void RememberCacheKey(const fs::path& folder, const std::string& stamp, const std::string& key) {
+  if (folder.empty() || !IsKey(stamp) || !IsKey(key)) return;
+  if (CacheKeyFor(folder, stamp) == key) return;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  WriteAtomic(folder / StampName(stamp), key, nullptr);
 }
 
 fs::path DefaultCacheFolder() {
@@ -405,9 +443,17 @@ class FolderStore : public AtlasStore {
             std::string* why) override {
     return LoadCache(folder_, key, pageSize, threads, out, why, pixels);
   }
-  bool Store(const std::string& key, const TextureAtlas& atlas, int threads,
-             std::string* why) override {
-    return StoreCache(folder_, key, atlas, threads, why);
+  bool StorePage(const std::string& key, int index, const AtlasPage& page, int threads,
+                 std::string* why) override {
+    return StoreCachePage(folder_, key, index, page, threads, why);
+  }
+  bool StoreIndex(const std::string& key, int pageSize, const StoredAtlas& entry,
+                  std::string* why) override {
+    return StoreCacheIndex(folder_, key, pageSize, entry, why);
+  }
+  std::string KeyFor(const std::string& stamp) override { return CacheKeyFor(folder_, stamp); }
+  void RememberKey(const std::string& stamp, const std::string& key) override {
+    RememberCacheKey(folder_, stamp, key);
   }
   std::string Where() const override { return folder_.string(); }
   bool LoadPage(const std::string& key, int index, int width, int height, std::uint8_t* dst,

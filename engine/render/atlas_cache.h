@@ -3,7 +3,9 @@
 // per-user folder.
 // An entry is named by the key the atlas makes of everything that shapes its pixels, so a
 // changed file or setting simply misses; a damaged or foreign entry is refused after
-// checking, never trusted. Only the few newest entries are kept.
+// checking, never trusted. Only the few newest entries are kept. Beside them, small stamp
+// files name the entry last seen for a set of file paths, sizes and times, so an unchanged
+// start need not read and hash every file.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,11 +30,23 @@ bool LoadCachePage(const std::filesystem::path& folder, const std::string& key, 
                    int width, int height, std::uint8_t* dst, int pitch, int threads = 1,
                    std::string* why = nullptr);
 
-// Writes the atlas as the entry `key` (pages first, the index last, each file written aside
-// and renamed into place, so a reader never sees half an entry) and drops all but the few
-// newest other entries. False, with the reason, if it could not be written.
-bool StoreCache(const std::filesystem::path& folder, const std::string& key,
-                const TextureAtlas& atlas, int threads, std::string* why = nullptr);
+// Writes page `index` of the entry `key` (aside, then renamed into place), compressed on up to
+// `threads` threads. False, with the reason, if it could not be written.
+bool StoreCachePage(const std::filesystem::path& folder, const std::string& key, int index,
+                    const AtlasPage& page, int threads, std::string* why = nullptr);
+
+// Writes the index of the entry `key` once its pages are in (so a reader never sees half an
+// entry): the pages' sizes, every sprite and the problems. Then drops all but the few newest
+// other entries. False, with the reason, if it could not be written.
+bool StoreCacheIndex(const std::filesystem::path& folder, const std::string& key, int pageSize,
+                     const StoredAtlas& entry, std::string* why = nullptr);
+
+// The entry key remembered for a stamp of the sprite files (their paths, sizes and times), or
+// empty; RememberCacheKey keeps one. A stamp only ever saves hashing the files' bytes: the
+// entry it names is checked as any other.
+std::string CacheKeyFor(const std::filesystem::path& folder, const std::string& stamp);
+void RememberCacheKey(const std::filesystem::path& folder, const std::string& stamp,
+                      const std::string& key);
 
 // The per-user cache folder: <prefix>_ATLAS_CACHE if set ("off" for none), else
 // $XDG_CACHE_HOME/<cache folder name>/atlas, else ~/.cache/<cache folder name>/atlas (names

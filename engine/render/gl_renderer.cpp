@@ -44,21 +44,23 @@ void main() {
 }
 )";
 
+void PremultiplyRow(const std::uint8_t* s, std::uint8_t* d, int width) {
+  for (int x = 0; x < width; ++x, s += 4, d += 4) {
+    unsigned a = s[3];
+    d[0] = static_cast<std::uint8_t>((s[0] * a + 127) / 255);
+    d[1] = static_cast<std::uint8_t>((s[1] * a + 127) / 255);
+    d[2] = static_cast<std::uint8_t>((s[2] * a + 127) / 255);
+    d[3] = static_cast<std::uint8_t>(a);
+  }
+}
+
 // Straight alpha rows into tightly packed premultiplied ones.
 void Premultiply(const std::uint8_t* src, int pitch, int width, int height,
                  std::vector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(width) * height * 4);
-  std::uint8_t* d = out.data();
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < width; ++x, s += 4, d += 4) {
-      unsigned a = s[3];
-      d[0] = static_cast<std::uint8_t>((s[0] * a + 127) / 255);
-      d[1] = static_cast<std::uint8_t>((s[1] * a + 127) / 255);
-      d[2] = static_cast<std::uint8_t>((s[2] * a + 127) / 255);
-      d[3] = static_cast<std::uint8_t>(a);
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    PremultiplyRow(src + static_cast<std::ptrdiff_t>(y) * pitch,
+                   out.data() + static_cast<std::size_t>(y) * width * 4, width);
 }
 
 std::string Text(const Api& gl, GLenum what) {
@@ -268,7 +270,15 @@ void GlRenderer::GrowQuadIndices(int quads) {
 
 // --- textures ----------------------------------------------------------------------------
 
-GLuint GlRenderer::CreateTexture(int width, int height, const void* rgba, int pitchBytes) {
+void GlRenderer::PremultiplyRows(std::uint8_t* rgba, int pitchBytes, int width, int rows) {
+  for (int y = 0; y < rows; ++y) {
+    std::uint8_t* row = rgba + static_cast<std::ptrdiff_t>(y) * pitchBytes;
+    PremultiplyRow(row, row, width);
+  }
+}
+
+GLuint GlRenderer::CreateTexture(int width, int height, const void* rgba, int pitchBytes,
+                                 bool premultiplied) {
   if (width <= 0 || height <= 0) return 0;
   GLuint t = 0;
   gl_.GenTextures(1, &t);
@@ -279,12 +289,18 @@ GLuint GlRenderer::CreateTexture(int width, int height, const void* rgba, int pi
   gl_.TexParameteri(kTexture2D, kTextureMagFilter, static_cast<GLint>(kLinear));
   gl_.TexParameteri(kTexture2D, kTextureWrapS, static_cast<GLint>(kClampToEdge));
   gl_.TexParameteri(kTexture2D, kTextureWrapT, static_cast<GLint>(kClampToEdge));
-  if (rgba)
+  const void* pixels = rgba;
+  if (rgba && premultiplied && pitchBytes == width * 4) {
+    // Ready as they are: no copy.
+  } else if (rgba) {
     Premultiply(static_cast<const std::uint8_t*>(rgba), pitchBytes, width, height, scratchPixels_);
-  else
+    pixels = scratchPixels_.data();
+  } else {
     scratchPixels_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    pixels = scratchPixels_.data();
+  }
   gl_.TexImage2D(kTexture2D, 0, static_cast<GLint>(kRgba8), width, height, 0, kRgba, kUnsignedByte,
-                 scratchPixels_.data());
+                 pixels);
   if (gl_.GetError() != kNoError) {
     gl_.DeleteTextures(1, &t);
     return 0;

@@ -50,8 +50,13 @@ class GlRenderer {
   void DrawableSize(int& width, int& height) const;
   bool SetVSync(bool on);
 
-  // RGBA rows (straight alpha), null for a transparent texture; 0 when it can't be made.
-  gl::GLuint CreateTexture(int width, int height, const void* rgba, int pitchBytes);
+  // RGBA rows (straight alpha, or premultiplied already and tightly packed), null for a
+  // transparent texture; 0 when it can't be made.
+  gl::GLuint CreateTexture(int width, int height, const void* rgba, int pitchBytes,
+                           bool premultiplied = false);
+  // Premultiplies straight-alpha rows in place, as CreateTexture does: callers with many rows
+  // to upload do it on several threads first.
+  static void PremultiplyRows(std::uint8_t* rgba, int pitchBytes, int width, int rows);
   bool UpdateTexture(gl::GLuint texture, int x, int y, int width, int height, const void* rgba,
                      int pitchBytes);
   void DestroyTexture(gl::GLuint texture);

@@ -65,11 +65,13 @@ std::string EncodePage(int width, int height, const std::uint8_t* rgba, int thre
       failed[s] = 1;
       return;
     }
-    std::string& out = z[s];
-    out.resize(libdeflate_zlib_compress_bound(c.get(), bytes));
-    out.resize(
-        libdeflate_zlib_compress(c.get(), rgba + y0 * rowBytes, bytes, out.data(), out.size()));
-    if (out.empty()) failed[s] = 1;
+    // Compressed aside and copied at its size: a string cut down to size keeps its capacity,
+    // and every strip's worst case together is as large as the page.
+    std::vector<char> scratch(libdeflate_zlib_compress_bound(c.get(), bytes));
+    const std::size_t n = libdeflate_zlib_compress(c.get(), rgba + y0 * rowBytes, bytes,
+                                                   scratch.data(), scratch.size());
+    if (n == 0) failed[s] = 1;
+    z[s].assign(scratch.data(), n);
   });
   std::size_t total = kPageHeaderBytes + 4 * static_cast<std::size_t>(strips);
   for (int s = 0; s < strips; ++s) {

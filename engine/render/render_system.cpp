@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/parallel_for.h"
 #include "engine/render/render_dump.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
@@ -364,29 +365,8 @@ void RenderSystem::SetVSync(bool on) {
   if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) info_.vsync = on;
 }
 
-void RenderSystem::UploadAtlasGl() {
-  std::vector<TextureAtlas::PageTarget> targets(atlas_->PageCount());
-  std::vector<std::vector<std::uint8_t>> staging(targets.size());
-  for (int i = 0; i < atlas_->PageCount(); ++i) {
-    const AtlasPage& p = atlas_->Page(i);
-    if (!p.rgba.empty()) continue;
-    staging[i].resize(static_cast<std::size_t>(p.width) * p.height * 4);
-    targets[i] = {staging[i].data(), p.width * 4};
-  }
-  if (!atlas_->ReadPages(targets)) LogError("Some sprites will not show: their page is lost.");
-  for (int i = 0; i < atlas_->PageCount(); ++i) {
-    const AtlasPage& p = atlas_->Page(i);
-    const std::uint8_t* px = p.rgba.empty() ? staging[i].data() : p.rgba.data();
-    unsigned t = gl_->CreateTexture(p.width, p.height, px, p.width * 4);
-    if (!t) LogError("Atlas page " + std::to_string(i) + " has no texture.");
-    textures_.push_back({.width = p.width, .height = p.height, .glTexture = t});
-    std::vector<std::uint8_t>().swap(staging[i]);
-  }
-}
-
 void RenderSystem::UploadAtlas() {
-  if (atlas_ && gl_) return UploadAtlasGl();
-  if (!atlas_ || !renderer_) return;
+  if (!atlas_ || (!renderer_ && !gl_)) return;
   // A page is loaded the first time something on it is drawn: a start shows its first frame
   // with the pages that frame needs, and a set never drawn (a headless run draws nothing)
   // never takes memory.
@@ -396,11 +376,17 @@ void RenderSystem::UploadAtlas() {
   }
 }
 
+void RenderSystem::EndFrame() {
+  // A deferred atlas starts on the rest once the first frame is out, and its finished pages
+  // are taken over here.
+  if (atlas_) atlas_->Poll();
+}
+
 int RenderSystem::AtlasPagesLoaded() const {
   const int pages = atlas_ ? std::min(atlas_->PageCount(), static_cast<int>(textures_.size())) : 0;
   int loaded = 0;
   for (int i = 0; i < pages; ++i)
-    if (textures_[i].texture) ++loaded;
+    if (textures_[i].texture || textures_[i].glTexture) ++loaded;
   return loaded;
 }
 
@@ -416,6 +402,7 @@ void RenderSystem::LoadDrawnPages() {
       wanted[slot] = 1;
     }
   if (wanted.empty()) return;
+  if (gl_) return LoadDrawnPagesGl(wanted);
   std::vector<TextureAtlas::PageTarget> targets(static_cast<std::size_t>(pages));
   // The software renderer's streaming texture is a plain surface: lock it and the page is
   // copied (or decoded from the cache) straight into it. Elsewhere a lock hands out a staging
@@ -453,6 +440,40 @@ void RenderSystem::LoadDrawnPages() {
       SDL_UnlockTexture(textures_[i].texture);
     else
       SDL_UpdateTexture(textures_[i].texture, nullptr, targets[i].dst, targets[i].pitch);
+  }
+}
+
+void RenderSystem::LoadDrawnPagesGl(const std::vector<char>& wanted) {
+  // The pages go through one short-lived buffer each: GL copies them at upload. They are
+  // premultiplied there in bands of rows on a few threads, so only the copy to the GPU is left
+  // to this one.
+  constexpr int kBandRows = 64;
+  const int pages = static_cast<int>(wanted.size());
+  std::vector<TextureAtlas::PageTarget> targets(static_cast<std::size_t>(pages));
+  std::vector<std::vector<std::uint8_t>> staging(targets.size());
+  std::vector<std::pair<int, int>> bands;  // page, first row
+  for (int i = 0; i < pages; ++i) {
+    if (!wanted[i]) continue;
+    TextureSlot& slot = textures_[i];
+    slot.pending = false;  // tried once: a page that can't be had is not retried every frame
+    staging[i].resize(static_cast<std::size_t>(slot.width) * slot.height * 4);
+    targets[i] = {staging[i].data(), slot.width * 4};
+    for (int y = 0; y < slot.height; y += kBandRows) bands.emplace_back(i, y);
+  }
+  if (!atlas_->ReadPages(targets)) LogError("Some sprites will not show: their page is lost.");
+  atlas::ParallelFor(static_cast<int>(bands.size()), atlas::DefaultThreadCount(), [&](int b) {
+    const auto [i, y] = bands[b];
+    const TextureSlot& slot = textures_[i];
+    GlRenderer::PremultiplyRows(targets[i].dst + static_cast<std::size_t>(y) * targets[i].pitch,
+                                targets[i].pitch, slot.width, std::min(kBandRows, slot.height - y));
+  });
+  for (int i = 0; i < pages; ++i) {
+    if (!targets[i].dst) continue;
+    TextureSlot& slot = textures_[i];
+    slot.glTexture =
+        gl_->CreateTexture(slot.width, slot.height, targets[i].dst, targets[i].pitch, true);
+    if (!slot.glTexture) LogError("Atlas page " + std::to_string(i) + " has no texture.");
+    std::vector<std::uint8_t>().swap(staging[i]);
   }
 }
 
@@ -813,6 +834,7 @@ void RenderSystem::DrawFrame() {
   Color bg = worldCamera_ ? worldCamera_->BackgroundColor() : options_.clearColor;
   SDL_Color b = ToBytes(bg);
   if (gl_) {
+    LoadDrawnPages();
     gl_->Begin(width_, height_, Color::FromBytes(b.r, b.g, b.b, b.a));
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);

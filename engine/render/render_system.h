@@ -173,6 +173,7 @@ class RenderSystem : public System {
 
   // System hooks.
   void Render() override;
+  void EndFrame() override;
 
  private:
   struct Batch;
@@ -189,10 +190,11 @@ class RenderSystem : public System {
 
   void ReadInfo();
   void UploadAtlas();
-  void UploadAtlasGl();
   void ApplySampling(TextureId id, BlendMode blend);
   // Loads the atlas pages the frame's batches draw from that are not loaded yet.
+  // Waits for a page a deferred atlas has not made yet.
   void LoadDrawnPages();
+  void LoadDrawnPagesGl(const std::vector<char>& wanted);
   void CollectWorld();
   void EmitWorld();
   void DrawLayer(Layer& layer);

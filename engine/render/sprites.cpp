@@ -48,6 +48,8 @@ const TextureAtlas& Atlas() {
     o.cache =
         atlas::FolderCache(state.cacheFolder ? *state.cacheFolder : atlas::DefaultCacheFolder());
     o.pixelsFromStore = state.pixelsFromCache;
+    // Such a process reads every page through ReadPage, which waits for one not made yet.
+    o.deferRest = state.pixelsFromCache;
     state.atlas = TextureAtlas::Build(o);
   }
   return *state.atlas;
@@ -76,6 +78,15 @@ void SetCacheFolder(const fs::path& folder) {
 
 void SetPixelsFromCache(bool on) {
   State().pixelsFromCache = on;
+}
+
+bool PagesReady() {
+  const auto& atlas = State().atlas;
+  return !atlas || atlas->Ready();
+}
+
+void WaitForPages() {
+  if (const auto& atlas = State().atlas) atlas->WaitReady();
 }
 
 void ReleasePixels() {

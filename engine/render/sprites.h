@@ -21,9 +21,15 @@ void SetQuality(float quality);
 // nowhere). Until set, the per-user cache folder (atlas::DefaultCacheFolder()).
 void SetCacheFolder(const std::filesystem::path& folder);
 // Before the first use: a process with one renderer takes the pages straight from the cache
-// into its textures, never holding them itself. Off by default, for processes (tests) that
-// upload the atlas to many renderers.
+// into its textures, never holding them itself; and when the cache has no entry yet, only the
+// first sets (sprites.json) are rasterised before the first frame, the rest on worker threads
+// after it. Off by default, for processes (tests) that upload the atlas to many renderers.
 void SetPixelsFromCache(bool on);
+// Every page is made (true before the atlas is built, which this never does).
+bool PagesReady();
+// Waits until every page is made: a caller about to show the art of many sets does this
+// rather than have each first draw wait for its page.
+void WaitForPages();
 // Once the renderer is made: gives back the pages' memory when the cache holds them. Pages are
 // read back from it as they are first drawn; without a cache the atlas keeps them.
 void ReleasePixels();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_atlas.h"
 
 namespace engine {
 namespace {
@@ -76,9 +78,11 @@ struct Target {
   RenderSystem* render = nullptr;
   std::string why;
 
-  explicit Target(Kind kind, Uint32 windowFlags = SDL_WINDOW_OPENGL) {
+  explicit Target(Kind kind, Uint32 windowFlags = SDL_WINDOW_OPENGL,
+                  const TextureAtlas* atlas = nullptr) {
     RenderSystemOptions o;
     o.loadSprites = false;
+    o.atlas = atlas;
     o.width = kW;
     o.height = kH;
     if (kind != Offscreen) {
@@ -289,6 +293,54 @@ TEST_F(GlRendererTest, BothPathsDrawTheSamePictureWithTheSameBatches) {
     EXPECT_EQ(top[0], 255);
     EXPECT_EQ(top[1], 255);
   }
+}
+
+// Atlas pages go to the GPU as they are first drawn, as on SDL's renderer, and a page a
+// deferred build has not made yet is waited for there too.
+TEST_F(GlRendererTest, AtlasPagesAreLoadedWhenFirstDrawnAndLookTheSameOnBothPaths) {
+  const fs::path art =
+      fs::temp_directory_path() / ("stoker-gl-atlas-" + std::to_string(::getpid()));
+  fs::remove_all(art);
+  fs::create_directories(art / "world");
+  fs::create_directories(art / "ui");
+  std::ofstream(art / "world/disc.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"60\">"
+         "<circle cx=\"30\" cy=\"30\" r=\"26\" fill=\"#d9a23d\" stroke=\"#1e1815\" "
+         "stroke-width=\"4\"/></svg>";
+  std::ofstream(art / "ui/bar.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                                       "height=\"10\"><rect width=\"40\" height=\"10\" "
+                                       "fill=\"#5aaeb0\"/></svg>";
+  AtlasOptions o;
+  o.root = art;
+  o.threads = 2;
+  auto whole = TextureAtlas::Build(o);
+  o.deferRest = true;
+  auto deferred = TextureAtlas::Build(o);
+  ASSERT_FALSE(deferred->Ready());
+
+  Picture pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    const TextureAtlas& atlas = i == 0 ? *deferred : *whole;
+    Target t(i == 0 ? Target::WindowGl : Target::WindowSdl, SDL_WINDOW_OPENGL, &atlas);
+    if (!t.why.empty()) GTEST_SKIP() << t.why;
+    EXPECT_EQ(t.render->AtlasPagesLoaded(), 0) << i;
+    GameObject* cam = t.runtime.CreateObject("Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->SetOrthographicSize(kH / 200.f);
+    GameObject* disc = t.runtime.CreateObject("Disc");
+    disc->transform().SetLocalScale({2.f, 2.f, 1});
+    disc->AddComponent<SpriteRenderer>(atlas.Find("world/disc"));
+    pictures[i] = t.Draw();
+    EXPECT_EQ(t.render->AtlasPagesLoaded(), 1) << "only the page drawn from, on path " << i;
+  }
+  fs::remove_all(art);
+  Diff d = Compare(pictures[0], pictures[1]);
+  EXPECT_LT(d.mean, 1.0);
+  EXPECT_LT(d.over16, 0.005) << "worst " << d.worst;
+  // The disc is there, not a blank or a half-made page.
+  const std::uint8_t* centre = pictures[0].At(kW / 2, kH / 2);
+  EXPECT_EQ(centre[0], 0xd9);
+  EXPECT_EQ(centre[1], 0xa2);
 }
 
 // Blending and sampling rules, checked by value on each path.

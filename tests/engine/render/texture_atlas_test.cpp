@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -594,6 +595,15 @@ TEST_F(TextureAtlasTest, AnyChangeToTheArtOrTheSettingsMissesTheCache) {
   };
   const std::vector<Case> cases = {
       {"a file edited", [&] { Svg("world/shape0.svg", 30, 20, "#00ff00"); }},
+      {"a file edited to the same size with its time set back",
+       [&] {
+         const fs::path f = root / "world/shape0.svg";
+         const auto when = fs::last_write_time(f);
+         std::string b = Read(f);
+         b[b.find("#d9a23d") + 1] = 'e';
+         WriteBytes(f, b);
+         fs::last_write_time(f, when);
+       }},
       {"a file added", [&] { Svg("world/new.svg", 16, 16); }},
       {"a file removed", [&] { fs::remove(root / "world/shape5.svg"); }},
       {"a file renamed", [&] { fs::rename(root / "world/shape5.svg", root / "world/s5.svg"); }},
@@ -737,6 +747,145 @@ TEST_F(TextureAtlasTest, WhenTheCacheCannotBeWrittenTheAtlasIsStillWhole) {
     fs::remove_all(c.cache, ec);
   }
   fs::remove(blocker);
+}
+
+// A first start with the logo's set marked first: that set and the built-ins are made before
+// Build returns, the rest by worker threads once the atlas is first polled or read.
+class DeferredAtlasTest : public TextureAtlasTest {
+ protected:
+  void SetUp() override {
+    TextureAtlasTest::SetUp();
+    MixedFixture();
+    Svg("branding/logo.svg", 80, 40, "#d9a23d");
+    Write("sprites.json", R"({"sets": {"branding": {"first": true}},
+                             "world/shape3": {"pivot": [0.25, 0]}})");
+    cache = root.string() + "_cache";
+    fs::remove_all(cache);
+    reference = BuildWith(2);
+  }
+  void TearDown() override {
+    fs::remove_all(cache);
+    TextureAtlasTest::TearDown();
+  }
+  std::unique_ptr<TextureAtlas> Deferred(bool withCache = true) {
+    AtlasOptions o;
+    o.root = root;
+    o.threads = 2;
+    o.cache = withCache ? atlas::FolderCache(cache) : nullptr;
+    o.pixelsFromStore = true;
+    o.deferRest = true;
+    return TextureAtlas::Build(o);
+  }
+  int PageOf(const TextureAtlas& a, const char* sprite) const {
+    return TextureSlotOf(a.Find(sprite)->texture);
+  }
+  // What a headless renderer over `atlas` shows of one sprite, scaled to fill the view.
+  std::vector<std::uint8_t> Shown(const TextureAtlas& atlas, const char* sprite) const {
+    Runtime runtime({.headless = true});
+    RenderSystemOptions ro;
+    ro.atlas = &atlas;
+    ro.width = 160;
+    ro.height = 90;
+    RenderSystem* render = runtime.AddSystem(std::make_unique<RenderSystem>(ro));
+    GameObject* cam = runtime.CreateObject("Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+    const Sprite* s = atlas.Find(sprite);
+    GameObject* o = runtime.CreateObject(sprite);
+    const float scale = 6.f / std::max(s->Size().x, s->Size().y);
+    o->transform().SetLocalScale({scale, scale, 1});
+    o->AddComponent<SpriteRenderer>(s);
+    render->DrawFrame();
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(render->ReadPixels(px, w, h));
+    return px;
+  }
+
+  fs::path cache;
+  std::unique_ptr<TextureAtlas> reference;
+};
+
+TEST_F(DeferredAtlasTest, TheFirstFrameDrawsTheLogoFromPagesMadeBeforeBuildReturned) {
+  auto atlas = Deferred();
+  const int logoPage = PageOf(*atlas, "branding/logo");
+  EXPECT_TRUE(atlas->PageReady(0)) << "the built-ins";
+  EXPECT_TRUE(atlas->PageReady(logoPage));
+  EXPECT_FALSE(atlas->PageReady(PageOf(*atlas, "world/shape1")));
+  EXPECT_FALSE(atlas->Ready());
+  EXPECT_EQ(atlas->BuildStats().deferredPages, atlas->PageCount() - 2);
+  // The whole sprite table is there already, placed as a build of everything places it.
+  ASSERT_EQ(atlas->All().size(), reference->All().size());
+  for (const auto& [name, s] : reference->All()) {
+    const Sprite* t = atlas->Find(name);
+    ASSERT_NE(t, nullptr) << name;
+    EXPECT_TRUE(t->texture == s.texture && t->rect == s.rect && t->uvMax == s.uvMax) << name;
+  }
+  EXPECT_TRUE(atlas->Page(logoPage).rgba == reference->Page(logoPage).rgba);
+  EXPECT_TRUE(Shown(*atlas, "branding/logo") == Shown(*reference, "branding/logo"));
+}
+
+TEST_F(DeferredAtlasTest, ASpriteWhosePageIsNotMadeYetIsWaitedForNotDrawnHalfMade) {
+  std::vector<std::string> infos;
+  const int listener = AddLogListener([&](const LogEntry& e) {
+    if (e.level == LogLevel::Info) infos.emplace_back(e.message);
+  });
+  for (bool withCache : {true, false}) {
+    SCOPED_TRACE(withCache ? "with a cache" : "with no cache: the pages stay in memory");
+    fs::remove_all(cache);
+    infos.clear();
+    auto atlas = Deferred(withCache);
+    ASSERT_FALSE(atlas->PageReady(PageOf(*atlas, "world/shape1")));
+    EXPECT_TRUE(Shown(*atlas, "world/shape1") == Shown(*reference, "world/shape1"));
+    auto said = [&](const char* what) {
+      return std::any_of(infos.begin(), infos.end(),
+                         [&](const std::string& m) { return m.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("wanted before it was made"));
+    EXPECT_FALSE(said("rasterising the art again")) << "the rest's own page, not a second build";
+    atlas->WaitReady();
+    for (int p = 0; p < atlas->PageCount(); ++p)
+      EXPECT_TRUE(atlas->PagePixels(p) == reference->Page(p).rgba) << "page " << p;
+  }
+  RemoveLogListener(listener);
+}
+
+TEST_F(DeferredAtlasTest, TheCacheWrittenByTheRestReloadsTheSamePagesAndIsFoundByItsStamp) {
+  {
+    auto atlas = Deferred();
+    EXPECT_FALSE(atlas->BuildStats().cacheWritten) << "not before the rest is done";
+    atlas->WaitReady();
+    EXPECT_TRUE(atlas->BuildStats().cacheWritten);
+    EXPECT_GT(atlas->BuildStats().restMs, 0.0);
+    // Only the first pages are still held: the rest went to the cache as each was made.
+    EXPECT_TRUE(atlas->HoldsPixels());
+  }
+  auto again = BuildWith(2, cache);
+  EXPECT_TRUE(again->BuildStats().fromCache);
+  EXPECT_TRUE(again->BuildStats().fromStamp) << "unchanged files need not be read";
+  EXPECT_TRUE(SameAtlas(*reference, *again));
+
+  // Touched but unchanged: the stamp misses, the bytes still name the same entry.
+  fs::last_write_time(root / "world/shape2.svg", fs::file_time_type::clock::now());
+  auto touched = BuildWith(2, cache);
+  EXPECT_TRUE(touched->BuildStats().fromCache);
+  EXPECT_FALSE(touched->BuildStats().fromStamp);
+  EXPECT_TRUE(BuildWith(2, cache)->BuildStats().fromStamp) << "the new stamp was kept";
+}
+
+TEST_F(DeferredAtlasTest, AnAtlasLetGoBeforeItsRestIsDoneLeavesNoEntryHalfWritten) {
+  for (int polls : {0, 1}) {
+    SCOPED_TRACE(polls ? "let go while the workers run" : "let go before they started");
+    fs::remove_all(cache);
+    {
+      auto atlas = Deferred();
+      for (int i = 0; i < polls; ++i) atlas->Poll();
+    }
+    // Whatever the stop left, the next start gives the same atlas as a full build.
+    auto next = BuildWith(2, cache);
+    EXPECT_TRUE(SameAtlas(*reference, *next));
+    EXPECT_TRUE(BuildWith(2, cache)->BuildStats().fromCache);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
+#include "engine/render/sprites.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/image.h"
@@ -131,6 +132,29 @@ TEST_F(BootTest, AllowsTheSwitchOnceAndThenRemovesItself) {
   EXPECT_EQ(rt.FindObject("Boot Canvas"), nullptr) << "the boot scene went with the switch";
   EXPECT_EQ(LoadSceneController::Instance(), nullptr);
   EXPECT_EQ(rt.FindObjectOfType<LoadSceneController>(true), nullptr);
+}
+
+// A first start (no sprite cache yet) leaves all but the logo's art to worker threads; the
+// boot does not switch before every page is made, so the main scene never draws one half made.
+TEST_F(BootTest, AFirstStartSwitchesOnlyOnceEverySpritePageIsMade) {
+  test::TempFolder cache;
+  engine::Sprites::SetCacheFolder(cache.path());
+  engine::Sprites::SetPixelsFromCache(true);
+  engine::Sprites::Atlas();  // as the app builds it, before the first frame
+  RegisterGame(3);
+  Boot();
+  ASSERT_FALSE(engine::Sprites::PagesReady()) << "the rest starts after the first frame";
+  rt.Frame();
+  const double bootStart = engine::Time::Now();
+  bool readyAtSwitch = false;
+  while (engine::Time::Now() < 20.0 && rt.ActiveScene().Name() != game::kGameSceneName) {
+    readyAtSwitch = engine::Sprites::PagesReady();
+    rt.Frame();
+  }
+  ASSERT_EQ(rt.ActiveScene().Name(), game::kGameSceneName);
+  EXPECT_TRUE(readyAtSwitch);
+  EXPECT_LT(engine::Time::Now() - bootStart, LoadSceneController::kMinimumBootSeconds + 0.1)
+      << "the wait holds the switch, it does not add to the boot";
 }
 
 TEST_F(BootTest, TheLogoFadesInFromNothingOverItsTime) {
