@@ -1,6 +1,8 @@
 #include "game/frame/load_scene_controller.h"
 
 #include "engine/core/runtime.h"
+#include "engine/render/sprites.h"
+#include "engine/time/time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/graphic.h"
 #include "game/debug/debug.h"
@@ -52,6 +54,18 @@ engine::Routine LoadSceneController::SceneSetup() {
     }
     // A held-back load waits at 0.9 for activation.
     if (_async->Progress() >= 0.9f && _timerDone) {
+      // On a first start the art after the logo is still being made while the logo shows; the
+      // main scene waits for it rather than have its first frames wait page by page. A window
+      // keeps drawing the logo meanwhile. A fixed clock would run the boot's seconds past in
+      // no time, so it waits here at once: a headless run then switches at the same frame on
+      // every machine.
+      if (!engine::Sprites::PagesReady()) {
+        if (!dynamic_cast<engine::ManualClock*>(&runtime.GetClock())) {
+          co_await engine::NextFrame{};
+          continue;
+        }
+        engine::Sprites::WaitForPages();
+      }
       _timerDone = false;
       _async->SetAllowSceneActivation(true);
     }

@@ -2,8 +2,6 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
-#include "engine/render/sprites.h"
-#include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -22,21 +20,6 @@ namespace {
 constexpr engine::Color kBackdrop = engine::Color::FromBytes(22, 18, 16);
 // The logo's art is 800 x 400; at this size it sits clear of the edges on a 1280 x 720 canvas.
 constexpr engine::Vec2 kLogoSize{640.f, 320.f};
-
-// On a first start the art after the logo is still being rasterised while the logo shows. If
-// it is not done when the boot is about to switch, the boot waits for it here, with the logo on
-// screen, rather than have the main scene's first frames wait page by page.
-class SpritePagesWait : public engine::Component {
- public:
-  void Update() override {
-    // A little ahead of the switch, so the wait is surely before it.
-    constexpr double kLead = 0.25;
-    if (engine::Time::TimeSinceLevelLoad() < LoadSceneController::kMinimumBootSeconds - kLead)
-      return;
-    engine::Sprites::WaitForPages();
-    SetEnabled(false);
-  }
-};
 
 }  // namespace
 
@@ -57,7 +40,6 @@ void BuildBootScene(engine::Scene& /*scene*/, std::shared_ptr<StartupStatus> sta
   logo->SetSprite(kStudioLogoSprite);
   logo->SetPreserveAspect(true);
   logo->SetRaycastTarget(false);
-  canvasObject->AddComponent<SpritePagesWait>();
 
   // The app-wide services of ads and analytics: they outlive the boot with the others.
   engine::CreateObject("Ad Controller")->AddComponent<AdController>();
