@@ -1,7 +1,7 @@
 #include "engine/render/texture_atlas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/image_library.h"
 
 #include <algorithm>
 #include <chrono>
@@ -171,7 +171,8 @@ class AtlasBuilder {
     Publish();
     images_.clear();  // the rasters' memory goes back before the pages are written out
     stats.packMs = since(t);
-    if (!key.empty()) {
+    // Placeholders made for want of SDL2_image are not the art: the next start tries again.
+    if (!key.empty() && !image::Unavailable()) {
       t = Clock::now();
       std::string why;
       stats.cacheWritten = o_.cache->Store(key, atlas_, threads_, &why);
@@ -266,7 +267,7 @@ class AtlasBuilder {
     h.AddNumber(kPixelsVersion);
     SDL_version sdl;
     SDL_GetVersion(&sdl);
-    const SDL_version* image = IMG_Linked_Version();
+    const SDL_version* image = image::BuiltVersion();
     for (int v : {int{sdl.major}, int{sdl.minor}, int{sdl.patch}, int{image->major},
                   int{image->minor}, int{image->patch}})
       h.AddNumber(v);
@@ -340,7 +341,7 @@ class AtlasBuilder {
         // SDL_image's PNG path initialises itself on use, which is not safe on several
         // threads; PNGs are few and quick, so they decode here.
         SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
-        if (!FromSurface(IMG_Load_RW(rw, 1), r.img))
+        if (!FromSurface(image::Load_RW(rw, 1), r.img))
           r.error = std::string("can't be decoded (") + IMG_GetError() + ")";
         continue;
       }
@@ -438,7 +439,7 @@ class AtlasBuilder {
     const Source& src = sources_[t.file];
     if (t.band < 0) {
       SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
-      SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, r.width, r.height) : nullptr;
+      SDL_Surface* s = rw ? image::LoadSizedSVG_RW(rw, r.width, r.height) : nullptr;
       if (rw) SDL_RWclose(rw);
       if (!s) {
         r.error = std::string("can't be decoded (") + IMG_GetError() + ")";
@@ -454,7 +455,7 @@ class AtlasBuilder {
     std::string text =
         BandSvg(src.bytes, r.header, r.originX, r.originY, r.pixelsPerUnit, r.img.width, y0, rows);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, r.img.width, rows) : nullptr;
+    SDL_Surface* s = rw ? image::LoadSizedSVG_RW(rw, r.img.width, rows) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!s || s->w != r.img.width || s->h < rows || s->format->format != SDL_PIXELFORMAT_RGBA32 ||
         SDL_MUSTLOCK(s)) {
