@@ -1,6 +1,5 @@
 #include "engine/ui/font_files.h"
 
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -8,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/atlas_cache.h"
+#include "engine/ui/fontconfig_library.h"
 
 namespace engine {
 
@@ -34,7 +34,7 @@ bool Storable(std::string_view text) {
 FontFiles::FontFiles(fs::path memo) : memo_(std::move(memo)) {}
 
 FontFiles::~FontFiles() {
-  if (config_) FcConfigDestroy(config_);
+  if (config_) Fontconfig()->configDestroy(config_);
 }
 
 fs::path FontFiles::DefaultMemo() {
@@ -108,21 +108,28 @@ void FontFiles::Store() const {
 
 std::string FontFiles::AskFontconfig(std::string_view pattern) {
   std::string path;
-  if (!config_) config_ = FcInitLoadConfigAndFonts();
+  std::string why;
+  const FontconfigCalls* fc = Fontconfig(&why);
+  if (!fc) {
+    if (!reported_) LogError("Fonts: " + why + "; only remembered font files can be used.");
+    reported_ = true;
+    return path;
+  }
+  if (!config_) config_ = fc->initLoadConfigAndFonts();
   if (!config_) return path;
   const std::string name(pattern);
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPattern* pat = fc->nameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
   if (!pat) return path;
-  FcConfigSubstitute(config_, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  fc->configSubstitute(config_, pat, FcMatchPattern);
+  fc->defaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(config_, pat, &result)) {
+  if (FcPattern* match = fc->fontMatch(config_, pat, &result)) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    if (fc->patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
       path = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
+    fc->patternDestroy(match);
   }
-  FcPatternDestroy(pat);
+  fc->patternDestroy(pat);
   return path;
 }
 

@@ -5,7 +5,8 @@
 // atlas cache and reused while the file they name is still there. A remembered file that is
 // gone, a memo that can't be read or one that makes no sense means fontconfig is asked again
 // and the memo rewritten; a memo that can't be written costs only the next start's time.
-// Main thread (fontconfig's configuration is not shared between threads here).
+// Main thread (fontconfig's configuration is not shared between threads here). Fontconfig
+// itself is opened only when asked (engine/ui/fontconfig_library.h).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -43,6 +44,7 @@ class FontFiles {
   bool loaded_ = false;
   std::map<std::string, std::string, std::less<>> answers_;
   _FcConfig* config_ = nullptr;  // loaded on the first question fontconfig must answer
+  bool reported_ = false;        // fontconfig's absence is logged once
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/ui/font.h"
+#include "engine/ui/fontconfig_library.h"
 
 namespace engine {
 namespace {
@@ -133,6 +134,26 @@ TEST_F(FontFilesTest, LabelsGetARealFaceWhenTheRememberedOneIsDamaged) {
     setenv("XDG_CACHE_HOME", oldCache->c_str(), 1);
   else
     unsetenv("XDG_CACHE_HOME");
+}
+
+// A fontconfig that isn't there or isn't fontconfig is refused with a reason that says which.
+TEST(FontconfigLibrary, AMissingOrWrongLibraryIsRefusedWithTheReason) {
+  const struct {
+    std::initializer_list<const char*> names;
+    const char* reason;
+  } cases[] = {
+      {{"libstoker-no-such-fontconfig.so.1"},
+       "fontconfig could not be loaded (libstoker-no-such-fontconfig"},
+      {{"libm.so.6"}, "fontconfig has no FcInitLoadConfigAndFonts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    FontconfigCalls calls;
+    std::string why;
+    EXPECT_FALSE(OpenFontconfig(c.names, calls, why));
+    EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+    EXPECT_EQ(calls.fontMatch, nullptr);
+  }
 }
 
 }  // namespace
