@@ -1,7 +1,7 @@
 #pragma once
 // fontconfig, opened the first time a font file must be looked up instead of linked: the
 // font files are remembered between starts (engine/ui/font_files.h), so most starts never ask
-// it, and it would bring expat along and read its configuration for nothing. Main thread.
+// it, and it would otherwise be loaded (and relocated) on every start for nothing. Main thread.
 #include <fontconfig/fontconfig.h>
 
 #include <initializer_list>
