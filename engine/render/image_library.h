@@ -1,7 +1,7 @@
 #pragma once
 // SDL2_image, opened the first time a picture is decoded or written instead of linked: a warm
-// start draws from the atlas cache and never needs it, and it brings PNG, JPEG, TIFF, WebP,
-// JBIG, LERC, zstd and xz along (a tenth of the loader's work at start-up). It opens on
+// start draws from the atlas cache and never needs it, and it brings JPEG, TIFF, WebP, JBIG
+// and LERC along (six of the seventy-five libraries a start used to load). It opens on
 // whichever thread first asks (the atlas workers on a cold start, the download decoder for web
 // pictures), once per process.
 //

@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "engine/render/atlas_cache.h"
 #include "engine/ui/fontconfig_library.h"
 
@@ -73,31 +74,36 @@ void FontFiles::Load() {
   if (loaded_) return;
   loaded_ = true;
   if (memo_.empty()) return;
-  std::ifstream in(memo_);
-  std::string line;
-  if (!in || !std::getline(in, line) || line != kHeader) return;
-  while (std::getline(in, line)) {
+  std::optional<std::string> text = ReadTextFile(memo_, nullptr, 64 << 10);
+  if (!text) return;
+  std::string_view rest = *text;
+  auto nextLine = [&rest] {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return line;
+  };
+  if (nextLine() != kHeader) return;
+  while (!rest.empty()) {
+    const std::string_view line = nextLine();
     const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) continue;
-    answers_[line.substr(0, tab)] = line.substr(tab + 1);
+    if (tab == std::string_view::npos || tab == 0 || tab + 1 == line.size()) continue;
+    answers_[std::string(line.substr(0, tab))] = std::string(line.substr(tab + 1));
   }
 }
 
 void FontFiles::Store() const {
   if (memo_.empty()) return;
+  std::string text(kHeader);
+  text += '\n';
+  for (const auto& [pattern, path] : answers_) text += pattern + '\t' + path + '\n';
   std::error_code ec;
   if (memo_.has_parent_path()) fs::create_directories(memo_.parent_path(), ec);
-  // Written aside and renamed, so a start running at the same time never reads half a memo.
+  // Written aside and renamed, so a start running at the same time never reads half a memo;
+  // not flushed to the disk, since a memo lost in a crash only costs a lookup.
   fs::path temp = memo_;
   temp += ".tmp-" + std::to_string(::getpid());
-  bool written = false;
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << kHeader << '\n';
-    for (const auto& [pattern, path] : answers_) out << pattern << '\t' << path << '\n';
-    out.flush();
-    written = static_cast<bool>(out);
-  }
+  const bool written = WriteTextFile(temp, text);
   if (written) fs::rename(temp, memo_, ec);
   if (!written || ec) {
     fs::remove(temp, ec);
