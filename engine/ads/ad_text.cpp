@@ -1,39 +1,18 @@
 #include "engine/ads/ad_text.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include "engine/core/log.h"
+#include "engine/ui/font_files.h"
 
 namespace engine {
 namespace {
-
-std::string FindBoldFace() {
-  std::string path;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return path;
-  if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"))) {
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-      FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-        path = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-  }
-  FcConfigDestroy(config);
-  return path;
-}
-
+constexpr const char* kBoldFace = "DejaVu Sans:bold";
 }  // namespace
 
 GlyphFont* AdTextRasteriser::FontAt(int pixelSize) {
   if (failed_) return nullptr;
   if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second.get();
   if (path_.empty()) {
-    path_ = FindBoldFace();
+    path_ = FontFiles(FontFiles::DefaultMemo()).Find(kBoldFace);
     if (path_.empty()) {
       LogWarning("Test ads: no DejaVu Sans Bold found, ads show no text");
       failed_ = true;
@@ -42,6 +21,14 @@ GlyphFont* AdTextRasteriser::FontAt(int pixelSize) {
   }
   std::string error;
   auto font = GlyphFont::Open(path_, pixelSize, error);
+  if (!font && fonts_.empty()) {
+    // A remembered file replaced by something else: fontconfig may know a better one.
+    if (std::string again = FontFiles(FontFiles::DefaultMemo()).Refind(kBoldFace, path_);
+        !again.empty()) {
+      path_ = std::move(again);
+      font = GlyphFont::Open(path_, pixelSize, error);
+    }
+  }
   if (!font) {
     LogWarning("Test ads: " + error + ", ads show no text");
     failed_ = true;

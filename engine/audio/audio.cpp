@@ -202,9 +202,13 @@ AudioSystem* AudioSystem::Get() {
   return rt ? rt->GetSystem<AudioSystem>() : nullptr;
 }
 
-AudioSystem::AudioSystem(bool useDevice) : master_(mixer_.FindGroup("Master")) {
+AudioSystem::AudioSystem(bool useDevice)
+    : master_(mixer_.FindGroup("Master")), deviceWanted_(useDevice) {
   buffer_.resize(4096 * 2);
-  if (!useDevice) return;
+}
+
+void AudioSystem::OpenDevice() {
+  deviceWanted_ = false;
   Runtime* rt = Runtime::Current();
   const AudioDeviceOpener* opener = rt ? rt->FindService<AudioDeviceOpener>() : nullptr;
   if (!opener || !opener->open) {
@@ -357,6 +361,9 @@ void AudioSystem::Advance(int frames) {
 
 void AudioSystem::Update() {
   Runtime* rt = Runtime::Current();
+  // Asking for a sound card (a sound server's connection can take tens of milliseconds) waits
+  // until the runtime's first frame is on screen; until then the silent device keeps time.
+  if (deviceWanted_ && rt->TimeData().frameCount > 1) OpenDevice();
   if (!device_) {
     pending_ += rt->TimeData().unscaledDeltaTime * AudioClip::kRate;
     int frames = static_cast<int>(pending_);

@@ -114,8 +114,9 @@ class AudioSource : public Component {
 
 class AudioSystem final : public System {
  public:
-  // Opens a device through the runtime's AudioDeviceOpener unless told not to; falls back to
-  // the virtual device.
+  // Opens a device through the runtime's AudioDeviceOpener unless told not to, once the
+  // runtime's first frame is done (its first Update from the second frame on); falls back to
+  // the virtual device, which also plays until then.
   explicit AudioSystem(bool useDevice);
   // Feeds the given device (null: the virtual one).
   explicit AudioSystem(std::unique_ptr<AudioDevice> device);
@@ -144,13 +145,15 @@ class AudioSystem final : public System {
  private:
   friend class AudioSource;
   void Advance(int frames);
+  void OpenDevice();
 
   AudioMixer mixer_;
   AudioMixerGroup* master_;
   std::unique_ptr<AudioDevice> device_;
   std::vector<AudioSource*> sources_;
   std::vector<float> buffer_;
-  double pending_ = 0.0;  // fractional frames owed to the virtual device
+  double pending_ = 0.0;       // fractional frames owed to the virtual device
+  bool deviceWanted_ = false;  // a device is still to be asked for
   std::size_t underruns_ = 0;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
 };

@@ -63,6 +63,7 @@ RunReport Backend::Run(Runtime& runtime, RunLimits limits,
     if (beforeFrame) beforeFrame(i, frames >= 0 && i == frames - 1);
     runtime.Frame();
     ++report.frames;
+    if (i == 0) AfterFirstFrame();
     Pace(frameStart);
   }
   report.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -77,6 +77,8 @@ class Backend {
   explicit Backend(BackendOptions options) : options_(std::move(options)) {}
   // Waits out the rest of the frame (window); nothing headless.
   virtual void Pace(double frameStartSeconds) = 0;
+  // Once, when the first frame is on screen: what a start need not wait for.
+  virtual void AfterFirstFrame() {}
   virtual bool CloseRequested() const = 0;
 
   BackendOptions options_;

@@ -51,8 +51,6 @@ class SdlBackend final : public Backend {
       error = "no display available (SDL's video driver is '" + name + "')";
       return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-      LogWarning(std::string("Game controllers are unavailable: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
     // The GPU path needs a GL window; SDL's renderer is happy with one too, should it fall back.
@@ -124,6 +122,13 @@ class SdlBackend final : public Backend {
   }
 
   bool CloseRequested() const override { return pump_ && pump_->CloseRequested(); }
+
+  // Finding the game controllers walks the input devices (a few milliseconds); the ones
+  // already plugged in arrive as device-added events at the next frame.
+  void AfterFirstFrame() override {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      LogWarning(std::string("Game controllers are unavailable: ") + SDL_GetError());
+  }
 
  private:
   SDL_Window* window_ = nullptr;

@@ -36,7 +36,6 @@ std::shared_ptr<HttpTransport> HttpTransport::Acquire() {
   static std::weak_ptr<HttpTransport> current;
   std::lock_guard lock(guard);
   if (auto running = current.lock()) return running;
-  PrepareImageDecoding();
   std::shared_ptr<HttpTransport> made(new HttpTransport());
   current = made;
   return made;

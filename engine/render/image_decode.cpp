@@ -1,12 +1,11 @@
 #include "engine/render/image_decode.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/image_library.h"
 
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace engine {
 namespace {
@@ -127,11 +126,6 @@ bool PeekImageSize(std::string_view data, int& width, int& height) {
   return false;
 }
 
-void PrepareImageDecoding() {
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP); });
-}
-
 void EndImageDecodingOnThisThread() {
   SDL_TLSCleanup();
 }
@@ -171,7 +165,7 @@ bool DecodeImage(std::string_view data, int maxWidth, int maxHeight, RgbaImage& 
     error = std::string("cannot read the image: ") + SDL_GetError();
     return false;
   }
-  Surface decoded(IMG_LoadTyped_RW(rw, 1, type));
+  Surface decoded(image::LoadTyped_RW(rw, 1, type));
   if (!decoded) {
     error = std::string("cannot decode the image: ") + IMG_GetError();
     return false;

@@ -1,8 +1,9 @@
 #pragma once
 // PNG, JPEG, GIF (its first frame) and WebP files into plain RGBA pixels, for pictures that arrive
 // at run time (web banners, promotion icons). The header is read before anything is inflated, so a
-// small file that claims a huge picture costs nothing. Decoding may run on any thread once
-// PrepareImageDecoding() has run on the main thread; nothing here touches a renderer.
+// small file that claims a huge picture costs nothing. Decoding may run on any thread (the
+// first decode opens SDL2_image: engine/render/image_library.h); nothing here touches a
+// renderer.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,10 +27,6 @@ bool LooksLikePngOrJpeg(std::string_view data);
 // Reads width and height from a PNG, JPEG, GIF or WebP header without decoding; false for
 // anything else.
 bool PeekImageSize(std::string_view data, int& width, int& height);
-
-// Loads the decoders up front, so that later decodes on other threads only read shared state.
-// Main thread; cheap after the first call.
-void PrepareImageDecoding();
 
 // Frees what decoding kept for the calling thread (SDL's per-thread error text). A thread
 // other than the main one calls it before it ends.

@@ -1,7 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/image_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -905,7 +905,7 @@ bool RenderSystem::SaveScreenshot(const std::filesystem::path& path) {
   if (!s) return false;
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
+  bool ok = image::SavePNG(s, path.string().c_str()) == 0;
   SDL_FreeSurface(s);
   if (ok)
     LogInfo("Screenshot saved to " + path.string());

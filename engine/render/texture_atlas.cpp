@@ -1,7 +1,7 @@
 #include "engine/render/texture_atlas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/image_library.h"
 
 #if defined(__linux__)
 #include <sys/stat.h>
@@ -172,7 +172,7 @@ void BlitRows(const Slot& s, int pad, AtlasPage& page, int r0, int r1, int srcWi
 // An SVG rasterised at a size, as SDL_image gives it; null with the reason when it can't be.
 SDL_Surface* RasteriseSvg(const std::string& text, int width, int height, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  SDL_Surface* s = rw ? image::LoadSizedSVG_RW(rw, width, height) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!s) {
     error = std::string("can't be decoded (") + IMG_GetError() + ")";
@@ -476,7 +476,8 @@ class AtlasBuilder {
       return;
     }
     for (const std::string& p : laterProblems_) Problem(p);
-    if (!key.empty()) {
+    // Placeholders made for want of SDL2_image are not the art: the next start tries again.
+    if (!key.empty() && !image::Unavailable()) {
       t = Clock::now();
       std::string why;
       stats.cacheWritten = Store(key, &why);
@@ -554,7 +555,7 @@ class AtlasBuilder {
     h.AddNumber(kPixelsVersion);
     SDL_version sdl;
     SDL_GetVersion(&sdl);
-    const SDL_version* image = IMG_Linked_Version();
+    const SDL_version* image = image::BuiltVersion();
     for (int v : {int{sdl.major}, int{sdl.minor}, int{sdl.patch}, int{image->major},
                   int{image->minor}, int{image->patch}})
       h.AddNumber(v);
@@ -683,7 +684,7 @@ class AtlasBuilder {
       float rasterScale = 1.f;
       if (!src.svg) {
         SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
-        SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+        SDL_Surface* decoded = image::Load_RW(rw, 1);
         if (decoded &&
             (decoded->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(decoded))) {
           SDL_Surface* conv = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -967,7 +968,7 @@ class AtlasBuilder {
     r.tasks = TasksOf(RestOrder());
     for (const AtlasPage& p : atlas_.pages_) r.pages.push_back({p.width, p.height, {}});
     r.firstPages = &atlas_.pages_;
-    r.store = key.empty() ? nullptr : o_.cache;
+    r.store = key.empty() || image::Unavailable() ? nullptr : o_.cache;
     r.key = key;
     r.stamp = stamp;
     r.pageSize = o_.pageSize;

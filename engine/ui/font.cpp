@@ -1,11 +1,10 @@
 #include "engine/ui/font.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/ui/font_files.h"
 
 namespace engine {
 
@@ -109,35 +108,41 @@ void FontCache::Shutdown() {
   Instance().reset();
 }
 
-std::string FontCache::FindFace(const char* pattern) {
-  std::string path;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return path;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (pat) {
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-      FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-        path = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-  }
-  FcConfigDestroy(config);
-  return path;
+namespace {
+constexpr const char* kFacePatterns[2] = {"DejaVu Sans", "DejaVu Sans:bold"};
 }
 
+// Nothing is looked up here: the UI asks for the pages every frame, labels or not, and the
+// first frame (the logo) has none.
 FontCache::FontCache() {
-  paths_[0] = FindFace("DejaVu Sans");
-  paths_[1] = FindFace("DejaVu Sans:bold");
+  atlases_.reserve(32);
+  pages_.reserve(8);
+}
+
+void FontCache::FindFaces() {
+  if (facesFound_) return;
+  facesFound_ = true;
+  FontFiles files(FontFiles::DefaultMemo());
+  paths_[0] = files.Find(kFacePatterns[0]);
+  paths_[1] = files.Find(kFacePatterns[1]);
   if (paths_[0].empty())
     LogError("Fonts: fontconfig found no match for DejaVu Sans; labels stay empty.");
   if (paths_[1].empty()) paths_[1] = paths_[0];
-  atlases_.reserve(32);
-  pages_.reserve(8);
+}
+
+bool FontCache::RefindFace(FontFace face) {
+  const int i = static_cast<int>(face);
+  if (refound_[i]) return false;
+  refound_[i] = true;
+  std::string path = FontFiles(FontFiles::DefaultMemo()).Refind(kFacePatterns[i], paths_[i]);
+  if (path.empty()) return false;
+  paths_[i] = std::move(path);
+  return true;
+}
+
+const std::string& FontCache::FacePath(FontFace face) {
+  FindFaces();
+  return paths_[static_cast<int>(face)];
 }
 
 FontCache::~FontCache() = default;
@@ -147,11 +152,13 @@ GlyphAtlas* FontCache::Atlas(FontFace face, int pixelSize) {
   std::uint32_t key = static_cast<std::uint32_t>(pixelSize) << 1 | static_cast<std::uint32_t>(face);
   auto it = atlases_.find(key);
   if (it != atlases_.end()) return it->second->Valid() ? it->second.get() : nullptr;
+  FindFaces();
   std::unique_ptr<GlyphFont> font;
-  const std::string& path = paths_[static_cast<int>(face)];
-  if (!path.empty()) {
+  if (!paths_[static_cast<int>(face)].empty()) {
     std::string error;
-    font = GlyphFont::Open(path, pixelSize, error);
+    font = GlyphFont::Open(paths_[static_cast<int>(face)], pixelSize, error);
+    // A remembered file replaced by something else: fontconfig may know a better one.
+    if (!font && RefindFace(face)) font = GlyphFont::Open(FacePath(face), pixelSize, error);
     if (!font) LogError("Fonts: " + error);
   }
   auto atlas = std::make_unique<GlyphAtlas>(*this, std::move(font), pixelSize);

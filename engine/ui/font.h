@@ -1,6 +1,7 @@
 #pragma once
 // Glyphs for the labels. The faces are the system's DejaVu Sans regular and bold, found
-// through fontconfig; each face at each pixel size has its own glyph table, and every glyph
+// through fontconfig (engine/ui/font_files.h remembers its answers) when the first label
+// needs them; each face at each pixel size has its own glyph table, and every glyph
 // is rasterised once (engine/render's GlyphFont) into shared RGBA pages (white, coverage in
 // alpha), so
 // that labels draw as textured quads and a label whose text changes allocates nothing once
@@ -76,7 +77,8 @@ class FontCache {
 
   // Null when the face cannot be found or opened; labels then draw nothing.
   GlyphAtlas* Atlas(FontFace face, int pixelSize);
-  const std::string& FacePath(FontFace face) const { return paths_[static_cast<int>(face)]; }
+  // The face's file; empty when none was found.
+  const std::string& FacePath(FontFace face);
   std::vector<Page>& Pages() { return pages_; }
   std::size_t GlyphCount() const { return glyphCount_; }
 
@@ -86,8 +88,13 @@ class FontCache {
 
  private:
   FontCache();
-  static std::string FindFace(const char* pattern);
+  // Finds both faces' files, once.
+  void FindFaces();
+  // The face's file could not be opened: asks fontconfig again, once. True for a new file.
+  bool RefindFace(FontFace face);
 
+  bool facesFound_ = false;
+  bool refound_[2] = {};
   std::string paths_[2];
   std::unordered_map<std::uint32_t, std::unique_ptr<GlyphAtlas>> atlases_;
   std::vector<Page> pages_;

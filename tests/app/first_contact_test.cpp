@@ -194,6 +194,74 @@ TEST_F(StokerProcess, ProbeDisplaySaysWhetherAWindowCanBeOpened) {
   EXPECT_EQ(asked.exitCode, 0) << asked.err;
 }
 
+// SDL2_image is opened only when the art must be rasterised. Where it can't be opened, a first
+// start still reaches its game on placeholders and says why, and keeps no placeholder atlas:
+// the next start, with the library back, draws the real art.
+TEST_F(StokerProcess, WithoutSdlImageAFirstStartPlaysOnPlaceholdersAndCachesNothing) {
+  const fs::path broken = root_ / "broken-libs";
+  fs::create_directories(broken);
+  for (const char* name : {"libSDL2_image-2.0.so.0", "libSDL2_image.so"})
+    std::ofstream(broken / name) << "not a library";
+  const fs::path atlas = home_ / "cache" / "stoker" / "atlas";
+  auto entries = [&] {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(atlas, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+      n += it->path().extension() == ".json";
+    return n;
+  };
+  const std::vector<std::string> args = {"--headless",  "--frames",
+                                         "300",         "--verbose",
+                                         "--data-dir",  (root_ / "data").string(),
+                                         "--dump-tree", (root_ / "tree.json").string()};
+
+  Outcome without =
+      Run(args, {},
+          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH=" + broken.string()});
+  ASSERT_EQ(without.exitCode, 0) << without.err;
+  EXPECT_NE(without.err.find("can't be decoded (SDL2_image could not be loaded ("),
+            std::string::npos)
+      << without.err;
+  EXPECT_NE(ReadAll(root_ / "tree.json").find(R"("scene": "Game")"), std::string::npos);
+  EXPECT_EQ(entries(), 0);
+
+  Outcome with = Run(args);
+  ASSERT_EQ(with.exitCode, 0) << with.err;
+  EXPECT_EQ(with.err.find("can't be decoded"), std::string::npos) << with.err;
+  EXPECT_EQ(entries(), 1);
+}
+
+// fontconfig is opened only to look up a font file the game does not remember. Where it can't
+// be opened, a first start still plays (its labels empty) and says why; once a start has
+// remembered the files, fontconfig is not needed at all.
+TEST_F(StokerProcess, WithoutFontconfigTheGamePlaysAndRememberedFontsStillDraw) {
+  const fs::path broken = root_ / "broken-libs";
+  fs::create_directories(broken);
+  for (const char* name : {"libfontconfig.so.1", "libfontconfig.so"})
+    std::ofstream(broken / name) << "not a library";
+  const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                        "LD_LIBRARY_PATH=" + broken.string()};
+  // The picture at the end draws the labels; a headless run draws nothing before it.
+  const std::vector<std::string> args = {"--headless",   "--frames",
+                                         "300",          "--verbose",
+                                         "--data-dir",   (root_ / "data").string(),
+                                         "--screenshot", (root_ / "shot.png").string()};
+  const std::string missing = "[error] Fonts: fontconfig could not be loaded (";
+
+  Outcome first = Run(args, {}, env);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.err.find(missing), std::string::npos) << first.err;
+
+  Outcome remembering = Run(args);
+  ASSERT_EQ(remembering.exitCode, 0) << remembering.err;
+  EXPECT_EQ(remembering.err.find("Fonts:"), std::string::npos) << remembering.err;
+
+  Outcome remembered = Run(args, {}, env);
+  ASSERT_EQ(remembered.exitCode, 0) << remembered.err;
+  EXPECT_EQ(remembered.err.find("Fonts:"), std::string::npos) << remembered.err;
+}
+
 // Waits until the child has its own Ctrl+C handler in place (SigCgt in /proc), so the signal
 // reaches the game and not the default action.
 bool CatchesSigint(pid_t pid) {

@@ -329,9 +329,9 @@ TEST(AudioDeviceFeed, TheQueueIsToppedUpWithTheMixAndNeverOverfilled) {
   EXPECT_EQ(fake->queued, static_cast<int>(first));
 }
 
-// A mixer asked for a device takes the one the backend's opener gives; with no opener, or an
-// opener with nothing to give, it keeps the silent device.
-TEST(AudioDeviceFeed, TheDeviceComesFromTheRuntimesOpener) {
+// A mixer asked for a device takes the one the backend's opener gives, once the first frame is
+// done; with no opener, or an opener with nothing to give, it keeps the silent device.
+TEST(AudioDeviceFeed, TheDeviceComesFromTheRuntimesOpenerAfterTheFirstFrame) {
   struct Case {
     const char* name;
     bool opener;
@@ -351,7 +351,17 @@ TEST(AudioDeviceFeed, TheDeviceComesFromTheRuntimesOpener) {
         return std::make_unique<FakeDevice>(&heard);
       };
     auto* audio = rt.AddSystem(std::make_unique<AudioSystem>(true));
+    AudioSource* s = CreateObject("S")->AddComponent<AudioSource>();
+    s->clip = Tone(1.f, 0.25f);
+    s->Play();
+    rt.Frame();
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(audio->HasDevice());
+    for (int i = 0; i < 3; ++i) rt.Frame();
     EXPECT_EQ(asked, c.opener ? 1 : 0);
     EXPECT_EQ(audio->HasDevice(), c.gives);
+    // What started before the device came is heard on it, still playing.
+    EXPECT_EQ(heard.empty(), !c.gives);
+    EXPECT_TRUE(s->IsPlaying());
   }
 }

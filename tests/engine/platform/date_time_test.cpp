@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <random>
@@ -180,9 +181,15 @@ TEST_F(LocalClockTest, RealClockFollowsTheLocalZone) {
   const std::pair<const char*, std::int64_t> zones[] = {{"UTC0", 0}, {"EST5", -5 * kTicksPerHour}};
   for (auto [tz, offset] : zones) {
     UseZone(tz);
-    std::int64_t before = kUnixEpoch + std::time(nullptr) * kTicksPerSecond + offset;
+    // The game's clock reads to the microsecond; time() is the kernel's coarse clock, which may
+    // still name the second before, so the bounds come from the same clock as the game's.
+    auto seconds = [] {
+      using namespace std::chrono;
+      return duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count();
+    };
+    std::int64_t before = kUnixEpoch + seconds() * kTicksPerSecond + offset;
     std::int64_t now = LocalNowTicks();
-    std::int64_t after = kUnixEpoch + (std::time(nullptr) + 1) * kTicksPerSecond + offset;
+    std::int64_t after = kUnixEpoch + (seconds() + 1) * kTicksPerSecond + offset;
     EXPECT_GE(now, before) << tz;
     EXPECT_LT(now, after) << tz;
   }
