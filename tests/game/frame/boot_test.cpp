@@ -30,8 +30,12 @@ namespace {
 // Counts the scenes switched in.
 class SceneSwitches : public engine::System {
  public:
-  void OnSceneActivated(engine::Scene& scene) override { names.push_back(scene.Name()); }
+  void OnSceneActivated(engine::Scene& scene) override {
+    names.push_back(scene.Name());
+    pagesReady.push_back(engine::Sprites::PagesReady());
+  }
   std::vector<std::string> names;
+  std::vector<bool> pagesReady;  // at each activation
 };
 
 class BootTest : public ::testing::Test {
@@ -62,6 +66,7 @@ class BootTest : public ::testing::Test {
                      {{[this](engine::Scene& scene) { game::BuildBootScene(scene, status_); }}});
     rt.LoadScene(game::kBootSceneName);
     switches_->names.clear();
+    switches_->pagesReady.clear();
   }
   // Runs the boot until "Game" is in (at most 20 s): the seconds from the boot's first frame
   // to the frame that switched, or a negative value.
@@ -146,13 +151,10 @@ TEST_F(BootTest, AFirstStartSwitchesOnlyOnceEverySpritePageIsMade) {
   ASSERT_FALSE(engine::Sprites::PagesReady()) << "the rest starts after the first frame";
   rt.Frame();
   const double bootStart = engine::Time::Now();
-  bool readyAtSwitch = false;
-  while (engine::Time::Now() < 20.0 && rt.ActiveScene().Name() != game::kGameSceneName) {
-    readyAtSwitch = engine::Sprites::PagesReady();
-    rt.Frame();
-  }
+  while (engine::Time::Now() < 20.0 && rt.ActiveScene().Name() != game::kGameSceneName) rt.Frame();
   ASSERT_EQ(rt.ActiveScene().Name(), game::kGameSceneName);
-  EXPECT_TRUE(readyAtSwitch);
+  ASSERT_EQ(switches_->pagesReady.size(), 1u);
+  EXPECT_TRUE(switches_->pagesReady[0]) << "the main scene came up before its art was made";
   EXPECT_LT(engine::Time::Now() - bootStart, LoadSceneController::kMinimumBootSeconds + 0.1)
       << "the wait holds the switch, it does not add to the boot";
 }
