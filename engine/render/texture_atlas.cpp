@@ -31,6 +31,7 @@
 #include "engine/render/shelf_packer.h"
 #include "engine/render/svg_bands.h"
 #include "engine/render/svg_header.h"
+#include "engine/render/svgz.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -107,6 +108,7 @@ struct Source {
   bool svg = false;
   bool canvas = false;
   bool readable = false;
+  std::string unreadable;  // why a file that was read can't be used, for its problem line
   FileFacts facts;
   std::string bytes;  // read only when the stamp does not name a stored entry
 };
@@ -530,7 +532,7 @@ class AtlasBuilder {
       if (!it->is_regular_file(ec)) continue;
       std::string ext = it->path().extension().string();
       std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-      if (ext == ".svg" || ext == ".png") files.push_back(it->path());
+      if (ext == ".svg" || ext == ".svgz" || ext == ".png") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     for (fs::path& f : files) {
@@ -540,14 +542,25 @@ class AtlasBuilder {
       s.canvas = IsCanvas(s.name);
       std::string ext = f.extension().string();
       std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-      s.svg = ext == ".svg";
+      s.svg = ext == ".svg" || ext == ".svgz";
       s.path = std::move(f);
       sources_.push_back(std::move(s));
     }
   }
 
   void ReadBytes() {
-    for (Source& s : sources_) s.readable = ReadFile(s.path, s.bytes);
+    for (Source& s : sources_) {
+      s.readable = ReadFile(s.path, s.bytes);
+      // A damaged file keeps its raw bytes, so the cache key still follows its content.
+      std::string text, why;
+      if (s.readable && atlas::IsSvgz(s.path)) {
+        s.readable = atlas::InflateGzip(s.bytes, atlas::kMaxSvgTextBytes, text, &why);
+        if (s.readable)
+          s.bytes.swap(text);
+        else
+          s.unreadable = " (" + why + ")";
+      }
+    }
   }
 
   // The settings every key starts from.
@@ -678,7 +691,7 @@ class AtlasBuilder {
       s.name = src.name;
       s.source = static_cast<int>(i);
       if (!src.readable) {
-        Missing(src, "can't be read");
+        Missing(src, "can't be read" + src.unreadable);
         continue;
       }
       float rasterScale = 1.f;
@@ -1099,7 +1112,7 @@ const Sprite* TextureAtlas::Get(std::string_view name) const {
   if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
     warned_.push_back(key);
     LogWarning("Sprite '" + key + "' not found (no " + (options_.root / key).string() +
-               ".svg or .png); using a placeholder.");
+               ".svg, .svgz or .png); using a placeholder.");
   }
   std::string first = key.substr(0, key.find('/'));
   bool canvas = std::find(options_.canvasFolders.begin(), options_.canvasFolders.end(), first) !=

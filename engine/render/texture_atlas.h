@@ -2,6 +2,7 @@
 // The sprite atlas: every SVG and PNG under the sprite folder, rasterised once at load and
 // shelf-packed into a few large pages, so a frame's sprites share a handful of textures.
 // A sprite is named by its path under the folder without the extension ("world/coal").
+// An SVG may be gzipped (.svgz, as the installed game ships them): same name, same pixels.
 // Art in the canvas folders ("ui", "branding") is measured in canvas units (1 px per unit);
 // everything else in world units (100 px per unit). Files are rasterised at the size their
 // SVG declares times the quality scale, and the pixels-per-unit scale with it, so a sprite

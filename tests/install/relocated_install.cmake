@@ -24,7 +24,8 @@ set(expected
   bin/stoker
   share/stoker/config/settings.json
   share/stoker/data/tuning.json
-  share/stoker/sprites/branding/app_icon.svg
+  share/stoker/sprites/branding/app_icon.svgz
+  share/stoker/sprites/sprites.json
   share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg)
@@ -40,9 +41,10 @@ file(GLOB audio ${tree}/share/stoker/audio/*)
 if(NOT audio)
   fail("the installed tree holds no generated audio")
 endif()
-file(GLOB_RECURSE stray ${tree}/share/stoker/*.md)
+# The sprites go out gzipped only.
+file(GLOB_RECURSE stray ${tree}/share/stoker/*.md ${tree}/share/stoker/sprites/*.svg)
 if(stray)
-  fail("files the game never loads were installed: ${stray}")
+  fail("files that should not ship were installed: ${stray}")
 endif()
 
 # Runs the moved binary from an unrelated folder with no asset overrides.
@@ -65,7 +67,7 @@ run_game(300 rc log)
 if(NOT rc EQUAL 0)
   fail("the moved game exited with ${rc}:\n${log}")
 endif()
-if(log MATCHES "could not be loaded|cannot be read")
+if(log MATCHES "could not be loaded|cannot be read|can't be read|using a placeholder")
   fail("the moved game missed some of its files:\n${log}")
 endif()
 file(READ ${WORK_DIR}/tree.json dump)

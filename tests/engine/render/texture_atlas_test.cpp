@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <libdeflate.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -21,6 +22,7 @@
 #include "engine/render/page_codec.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/svgz.h"
 
 namespace engine {
 namespace {
@@ -408,6 +410,71 @@ TEST_F(TextureAtlasTest, ParallelBuildsAreByteIdenticalToASerialOne) {
     ASSERT_EQ(warnings.size(), serial->Problems().size());
     for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i], serial->Problems()[i]);
   }
+}
+
+std::string Gzip(const std::string& text) {
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(
+      libdeflate_alloc_compressor(9), libdeflate_free_compressor);
+  std::string gz(libdeflate_gzip_compress_bound(c.get(), text.size()), '\0');
+  gz.resize(libdeflate_gzip_compress(c.get(), text.data(), text.size(), gz.data(), gz.size()));
+  return gz;
+}
+
+TEST_F(TextureAtlasTest, GzippedSvgsDrawExactlyAsTheirPlainFiles) {
+  MixedFixture();
+  fs::remove(root / "world/broken.svg");
+  BigStripes("background/stripes.svg");
+  auto plain = BuildWith(1);
+  ASSERT_TRUE(plain->Problems().empty());
+
+  std::vector<fs::path> svgs;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.path().extension() == ".svg") svgs.push_back(e.path());
+  ASSERT_EQ(svgs.size(), 16u);
+  for (const fs::path& f : svgs) {
+    fs::path z = f;
+    // The extension is matched in any case, as ".svg" is.
+    z.replace_extension(f.stem() == "shape0" ? ".SVGZ" : ".svgz");
+    WriteBytes(z, Gzip(Read(f)));
+    fs::remove(f);
+  }
+  auto packed = BuildWith(1);
+  EXPECT_TRUE(SameAtlas(*plain, *packed));
+  EXPECT_EQ(packed->BuildStats().bandedFiles, 1);
+}
+
+TEST_F(TextureAtlasTest, ADamagedOrOversizedSvgzGivesThePlaceholderAndAProblemLine) {
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
+      "height=\"10\" fill=\"#00ff00\"/></svg>";
+  const std::string good = Gzip(svg);
+  // Inflates past the ceiling from a few kilobytes: a bomb, by its trailer or despite it.
+  const std::string bomb = Gzip(svg + std::string(atlas::kMaxSvgTextBytes, ' '));
+  std::string lying = bomb;
+  lying.replace(lying.size() - 4, 4, std::string("\x40\0\0\0", 4));
+  std::string flipped = good;
+  flipped[flipped.size() / 2] ^= 0x55;
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"plain_text", svg},
+      {"truncated", good.substr(0, good.size() - 6)},
+      {"flipped_byte", flipped},
+      {"bomb", bomb},
+      {"bomb_with_small_trailer", lying},
+  };
+  ASSERT_LT(bomb.size(), 64u * 1024);
+  for (const auto& [name, bytes] : cases) WriteBytes(root / (std::string(name) + ".svgz"), bytes);
+  WriteBytes(root / "good.svgz", good);
+
+  auto atlas = Build();
+  EXPECT_FALSE(atlas->Find("good")->placeholder);
+  for (const auto& [name, bytes] : cases) {
+    const Sprite* s = atlas->Find(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_TRUE(s->placeholder) << name;
+    EXPECT_TRUE(Warned((root / (std::string(name) + ".svgz")).string() + " can't be read")) << name;
+  }
+  EXPECT_EQ(atlas->Problems().size(), cases.size());
 }
 
 TEST_F(TextureAtlasTest, ADrawingRasterisedInBandsHasEveryRowInPlace) {
