@@ -47,10 +47,15 @@ void BM_EngineStep(benchmark::State& state) {
   // Frames of exactly one fixed step each.
   engine::Time::SetFixedDeltaTime(1.f / 60.f);
   rt.RunFrames(10);
+  auto* first = rt.FindObject("Body")->GetComponent<Wanderer>();
+  float phase = first->phase;
   std::uint64_t allocs = bench::AllocationCount();
   for (auto _ : state) rt.Frame();
   state.counters["allocs/step"] = static_cast<double>(bench::AllocationCount() - allocs) /
                                   static_cast<double>(state.iterations());
+  // One step per frame, or the figure is not of one step.
+  state.counters["steps/frame"] =
+      (first->phase - phase) / 0.02f / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EngineStep);
 

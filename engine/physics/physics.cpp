@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -21,6 +22,25 @@ bool Near(const Affine2& x, const Affine2& y) {
 
 b2Vec2 B(Vec2 v) {
   return {v.x, v.y};
+}
+
+// Everything the pose of a body's direct child shape relative to the body depends on, when
+// the body's parent neither turns nor scales (as the game's world root): the body's own place
+// and z-turn then cancel out. False for any other arrangement, which is measured in full.
+bool PlacementInputs(const Transform& shape, const Transform& body, std::array<float, 14>& out) {
+  if (shape.Parent() != &body) return false;
+  if (const Transform* above = body.Parent()) {
+    const Affine2& m = above->WorldMatrix();
+    if (m.a != 1.f || m.b != 0.f || m.c != 0.f || m.d != 1.f) return false;
+  }
+  const Vec3 be = body.LocalEulerAngles(), bs = body.LocalScale();
+  const Vec3 p = shape.LocalPosition(), e = shape.LocalEulerAngles(), sc = shape.LocalScale();
+  out = {be.x, be.y, bs.x, bs.y, bs.z, p.x, p.y, p.z, e.x, e.y, e.z, sc.x, sc.y, sc.z};
+  return true;
+}
+
+bool SameBits(const std::array<float, 14>& x, const std::array<float, 14>& y) {
+  return std::memcmp(x.data(), y.data(), sizeof(float) * x.size()) == 0;
 }
 
 }  // namespace
@@ -145,6 +165,7 @@ void PhysicsSystem::EnsureBody(Rigidbody2D* rb) {
   }
   rb->lastPosition_ = {p.x, p.y};
   rb->lastAngle_ = rb->transform().Rotation();
+  rb->steppedFrom_ = def.position;
   rb->posed_ = true;
   // Colliders below may have been built on their own static bodies before this one existed.
   for (Collider2D* c : colliders_)
@@ -195,6 +216,8 @@ void PhysicsSystem::Build(Collider2D* c) {
   }
   Affine2 rel = frame.Inverse() * c->transform().WorldMatrix();
   c->placed_ = rel;
+  c->placedKnown_ =
+      c->host_ && PlacementInputs(c->transform(), c->host_->transform(), c->placedFrom_);
   c->built_ = true;
   c->dirty_ = false;
   const b2Shape* shape = c->MakeShape(rel, scratch_);
@@ -223,6 +246,7 @@ void PhysicsSystem::Sync() {
       rb->lastPosition_ = {p.x, p.y};
       rb->lastAngle_ = angle;
     }
+    rb->steppedFrom_ = rb->body_->GetPosition();
   }
   for (Collider2D* c : colliders_) {
     if (!c->IsActiveAndEnabled()) continue;
@@ -244,9 +268,17 @@ void PhysicsSystem::Sync() {
     if (c->host_ && c->host_->gameObject() != c->gameObject()) {
       // A child shape of a body: re-place it when its object moved relative to the body.
       Rigidbody2D* h = c->host_;
+      if (c->placedKnown_) {
+        std::array<float, 14> now;
+        if (PlacementInputs(c->transform(), h->transform(), now) && SameBits(now, c->placedFrom_))
+          continue;
+      }
       Affine2 frame = BodyFrame(h->transform().Position(), h->transform().Rotation());
       Affine2 rel = frame.Inverse() * c->transform().WorldMatrix();
-      if (!Near(rel, c->placed_)) Build(c);
+      if (!Near(rel, c->placed_))
+        Build(c);
+      else
+        c->placedKnown_ = PlacementInputs(c->transform(), h->transform(), c->placedFrom_);
     }
   }
 }
@@ -255,6 +287,10 @@ void PhysicsSystem::WriteBack() {
   for (Rigidbody2D* rb : bodies_) {
     if (!rb->body_ || rb->bodyType == BodyType::Static || !rb->IsActiveAndEnabled()) continue;
     b2Vec2 p = rb->body_->GetPosition();
+    // A body that slept or stood still through the step left its transform as it was.
+    if (!rb->body_->IsAwake() ||
+        (rb->fixedRotation && p.x == rb->steppedFrom_.x && p.y == rb->steppedFrom_.y))
+      continue;
     Transform& t = rb->transform();
     float z = t.Position().z;
     t.SetPosition({p.x, p.y, z});

@@ -66,6 +66,7 @@ class Rigidbody2D : public Component {
   Vec2 pendingVelocity_{};
   Vec2 lastPosition_{};
   float lastAngle_ = 0.f;
+  b2Vec2 steppedFrom_{};  // the body's position handed to the last step
   bool posed_ = false;
 };
 
@@ -102,6 +103,10 @@ class Collider2D : public Component {
   b2Body* ownBody_ = nullptr;    // static body when no Rigidbody2D is above
   b2Fixture* fixture_ = nullptr;
   Affine2 placed_{};  // pose relative to the host body when the fixtures were built
+  // What the pose above was made of, for a child shape of its body: while none of it changed,
+  // the pose is the same and needs no recomputing.
+  std::array<float, 14> placedFrom_{};
+  bool placedKnown_ = false;
   bool built_ = false;
   bool dirty_ = true;
   bool registered_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace engine;
 
 namespace {
@@ -189,6 +191,78 @@ TEST_F(PhysicsTest, MovingBodiesTouchEachOtherAndKeepTheirSpeedElsewhere) {
   EXPECT_LT(a->transform().Position().x, b->transform().Position().x);
   // 2 units a second over every step taken: the tie pulls on nothing.
   EXPECT_NEAR(free->transform().Position().x, 2.f * Time::FixedDeltaTime() * steps->count, 1e-4f);
+}
+
+// A hit area one unit above its body, moved by code in ways that carry it into a zone.
+TEST_F(PhysicsTest, ChildShapeFollowsItsBodyTurnedMovedOrStretchedByCode) {
+  physics->IgnoreLayerCollision(10, 10);
+  struct Case {
+    const char* what;
+    Vec2 zone;
+    void (*change)(GameObject* holder, GameObject* enemy);
+  };
+  const Case cases[] = {
+      {"the body turned half round",
+       {0, -1},
+       [](GameObject*, GameObject* e) { e->transform().SetRotation(180.f); }},
+      {"the body moved",
+       {3, 1},
+       [](GameObject*, GameObject* e) {
+         e->transform().SetPosition({3, 0, 0});
+       }},
+      {"the body stretched",
+       {0, 2.5f},
+       [](GameObject*, GameObject* e) {
+         e->transform().SetLocalScale({1, 2.5f, 1});
+       }},
+      {"the body's parent stretched",
+       {0, 2.5f},
+       [](GameObject* h, GameObject*) {
+         h->transform().SetLocalScale({1, 2.5f, 1});
+       }},
+      {"the body's parent turned",
+       {-1, 0},
+       [](GameObject* h, GameObject*) { h->transform().SetLocalRotation(90.f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* holder = CreateObject("Holder");
+    GameObject* enemy = Body("Enemy", {0, 0}, 0.1f, false, 10);
+    enemy->SetParent(holder, true);
+    GameObject* melee = enemy->CreateChild("Melee");
+    melee->SetLayer(10);
+    melee->transform().SetLocalPosition({0, 1, 0});
+    auto* area = melee->AddComponent<CircleCollider2D>();
+    area->radius = 0.2f;
+    area->SetTrigger(true);
+    auto* hits = melee->AddComponent<Hits>();
+    GameObject* zone = Wall("Zone", c.zone, {0.3f, 0.3f});
+    rt.RunSeconds(0.2);
+    EXPECT_EQ(hits->triggerEnter, 0);  // out of reach until the change
+    c.change(holder, enemy);
+    rt.RunSeconds(0.1);
+    EXPECT_EQ(hits->triggerEnter, 1);
+    EXPECT_EQ(hits->lastOther, zone);
+    rt.DestroyImmediate(holder);
+    rt.DestroyImmediate(zone);
+  }
+}
+
+TEST_F(PhysicsTest, BodyStandingStillKeepsItsTransformBitForBit) {
+  // Under a turned, stretched parent a pose read back from the world through the parent's
+  // inverse would come out a hair off: a body that did not move is left alone.
+  GameObject* parent = CreateObject("Parent");
+  parent->transform().SetLocalRotation(33.f);
+  parent->transform().SetLocalScale({1.7f, 0.6f, 1.f});
+  parent->transform().SetPosition({0.37f, -1.91f, 0.f});
+  GameObject* still = Body("Still", {0, 0}, 0.2f, false);
+  still->SetParent(parent, false);
+  const Vec3 local{0.123f, 0.777f, 0.f};
+  still->transform().SetLocalPosition(local);
+  rt.RunSeconds(0.5);
+  Vec3 after = still->transform().LocalPosition();
+  EXPECT_EQ(std::memcmp(&after, &local, sizeof local), 0)
+      << after.x << ", " << after.y << " for " << local.x << ", " << local.y;
 }
 
 }  // namespace
