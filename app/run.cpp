@@ -6,6 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <system_error>
 
 #include "app/console.h"
@@ -162,6 +165,12 @@ std::string Summary(const engine::LaunchOptions& o, const engine::RunReport& r,
 }  // namespace
 
 int Run(const engine::LaunchOptions& o) {
+#if defined(__GLIBC__)
+  // Big blocks (rasters, pages, surfaces) always get their own mapping, given back whole when
+  // freed. Left to itself glibc raises this bar past the first big block freed, and the atlas
+  // workers' rasters then stay in their threads' heaps for the whole run.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   caughtSignal = 0;
   StopSignals stopSignals;
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/render/ttf_library.h"
+
 #include <cstring>
 
 namespace engine {
@@ -35,58 +37,64 @@ bool ToBitmap(SDL_Surface* rendered, RgbaBitmap& out) {
 
 std::unique_ptr<GlyphFont> GlyphFont::Open(const std::string& path, int pixelSize,
                                            std::string& error) {
-  if (TTF_Init() != 0) {
+  std::string why;
+  const ttf::TtfCalls* calls = ttf::Calls(why);
+  if (!calls) {
+    error = "cannot open " + path + ": " + why;
+    return nullptr;
+  }
+  if (calls->init() != 0) {
     error = std::string("SDL_ttf failed to start: ") + TTF_GetError();
     return nullptr;
   }
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  TTF_Font* font = calls->openFont(path.c_str(), pixelSize);
   if (!font) {
     error = "cannot open " + path + ": " + TTF_GetError();
-    TTF_Quit();
+    calls->quit();
     return nullptr;
   }
-  return std::unique_ptr<GlyphFont>(new GlyphFont(font));
+  return std::unique_ptr<GlyphFont>(new GlyphFont(*calls, font));
 }
 
 GlyphFont::~GlyphFont() {
-  TTF_CloseFont(font_);
-  TTF_Quit();
+  calls_.closeFont(font_);
+  calls_.quit();
 }
 
 int GlyphFont::Ascent() const {
-  return TTF_FontAscent(font_);
+  return calls_.ascent(font_);
 }
 int GlyphFont::Descent() const {
-  return TTF_FontDescent(font_);
+  return calls_.descent(font_);
 }
 int GlyphFont::LineSkip() const {
-  return TTF_FontLineSkip(font_);
+  return calls_.lineSkip(font_);
 }
 bool GlyphFont::HasKerning() const {
-  return TTF_GetFontKerning(font_) != 0;
+  return calls_.kerning(font_) != 0;
 }
 
 int GlyphFont::Kerning(char32_t previous, char32_t codepoint) const {
-  return TTF_GetFontKerningSizeGlyphs32(font_, previous, codepoint);
+  return calls_.kerningSize(font_, previous, codepoint);
 }
 
 bool GlyphFont::Provides(char32_t codepoint) const {
-  return TTF_GlyphIsProvided32(font_, codepoint) != 0;
+  return calls_.provided(font_, codepoint) != 0;
 }
 
 bool GlyphFont::Metrics(char32_t codepoint, GlyphMetrics& out) const {
-  return TTF_GlyphMetrics32(font_, codepoint, &out.minX, &out.maxX, &out.minY, &out.maxY,
-                            &out.advance) == 0;
+  return calls_.metrics(font_, codepoint, &out.minX, &out.maxX, &out.minY, &out.maxY,
+                        &out.advance) == 0;
 }
 
 bool GlyphFont::RenderGlyph(char32_t codepoint, RgbaBitmap& out) const {
-  return ToBitmap(TTF_RenderGlyph32_Blended(font_, codepoint, kWhite), out);
+  return ToBitmap(calls_.renderGlyph(font_, codepoint, kWhite), out);
 }
 
 bool GlyphFont::RenderText(std::string_view utf8, RgbaBitmap& out) const {
   if (utf8.empty()) return false;
   const std::string text(utf8);
-  return ToBitmap(TTF_RenderUTF8_Blended(font_, text.c_str(), kWhite), out);
+  return ToBitmap(calls_.renderText(font_, text.c_str(), kWhite), out);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Text rasterised by SDL_ttf into plain bitmaps: the UI's glyph cache and the test ads' captions
 // take white RGBA pixels (coverage in alpha) and never see a font handle or a surface. Each
 // open face keeps SDL_ttf started (it counts its users), so there is nothing to set up first.
+// SDL_ttf itself is opened with the first face (ttf_library.h); without it no face opens.
 // Main thread only.
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,9 @@
 struct _TTF_Font;
 
 namespace engine {
+namespace ttf {
+struct TtfCalls;
+}
 
 // RGBA bytes, rows top-down, tightly packed (width * 4 bytes a row).
 struct RgbaBitmap {
@@ -51,7 +55,8 @@ class GlyphFont {
   bool RenderText(std::string_view utf8, RgbaBitmap& out) const;
 
  private:
-  explicit GlyphFont(_TTF_Font* font) : font_(font) {}
+  GlyphFont(const ttf::TtfCalls& calls, _TTF_Font* font) : calls_(calls), font_(font) {}
+  const ttf::TtfCalls& calls_;
   _TTF_Font* font_;
 };
 

@@ -4,7 +4,9 @@
 #include "engine/render/image_library.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -49,6 +51,39 @@ struct RenderSystem::Batch {
   int indexCount = 0;
 };
 
+namespace {
+
+// The offscreen target's pixels come zeroed from calloc, which maps fresh pages for a block
+// this big: SDL's own surface would write every byte at once, and a frame that draws nothing
+// would pay ~900 page faults for it.
+SDL_Surface* CreateOffscreenSurface(int width, int height) {
+  const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+  void* pixels = std::calloc(pitch * static_cast<std::size_t>(height), 1);
+  if (!pixels) {
+    SDL_OutOfMemory();
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels, width, height, 32, static_cast<int>(pitch), SDL_PIXELFORMAT_RGBA32);
+  if (!s) std::free(pixels);
+  return s;
+}
+
+void FreeOffscreenSurface(SDL_Surface* s) {
+  if (!s) return;
+  void* pixels = s->pixels;
+  SDL_FreeSurface(s);
+  std::free(pixels);
+}
+
+bool Invisible(const SDL_Vertex* v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (v[i].color.a != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 struct RenderSystem::Layer {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;  // relative to their batch's first vertex
@@ -92,6 +127,12 @@ struct RenderSystem::Layer {
   // ones (the software rasteriser's fixed-point maths overflows on big textured triangles).
   void AddQuad(TextureId texture, const SDL_Vertex v[4], float maxArea = 0.f,
                BlendMode blend = BlendMode::Alpha) {
+    // Both blends scale by the colour's alpha, so a quad clear at every corner adds nothing:
+    // it is counted as asked for, but no pixel is touched and its page need not be loaded.
+    if (Invisible(v, 4)) {
+      ++quads;
+      return;
+    }
     if (maxArea > 0.f) {
       float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
       float bx = v[3].position.x - v[0].position.x, by = v[3].position.y - v[0].position.y;
@@ -211,8 +252,7 @@ RenderSystem::RenderSystem(RenderSystemOptions options)
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
   } else if (!window_) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(
-        0, std::max(1, options_.width), std::max(1, options_.height), 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = CreateOffscreenSurface(std::max(1, options_.width), std::max(1, options_.height));
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   }
   if (!Ok()) {
@@ -236,7 +276,7 @@ RenderSystem::~RenderSystem() {
   }
   gl_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
+  FreeOffscreenSurface(surface_);
 }
 
 void RenderSystem::RefreshOutputSize() {
@@ -255,12 +295,12 @@ void RenderSystem::RefreshOutputSize() {
 
 void RenderSystem::ResizeOffscreen(int width, int height) {
   if (!Offscreen() || width <= 0 || height <= 0) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = CreateOffscreenSurface(width, height);
   if (!s) return;
   // Textures belong to a renderer: make the new one, move every texture's pixels across.
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
   if (!r) {
-    SDL_FreeSurface(s);
+    FreeOffscreenSurface(s);
     return;
   }
   std::vector<std::vector<std::uint8_t>> pixels(textures_.size());
@@ -287,7 +327,7 @@ void RenderSystem::ResizeOffscreen(int width, int height) {
     t.texture = nullptr;
   }
   SDL_DestroyRenderer(renderer_);
-  SDL_FreeSurface(surface_);
+  FreeOffscreenSurface(surface_);
   surface_ = s;
   renderer_ = r;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -623,6 +663,11 @@ void RenderSystem::SubmitUiTriangles(TextureId texture, std::span<const UiVertex
                                      std::span<const int> indices, UiLayer layer) {
   if (vertices.empty() || indices.empty()) return;
   Layer& l = UiLayerFor(layer);
+  if (std::all_of(vertices.begin(), vertices.end(),
+                  [](const UiVertex& u) { return ToBytes(u.color).a == 0; })) {
+    l.quads += static_cast<int>(((indices.size() - indices.size() % 3) / 3 + 1) / 2);
+    return;
+  }
   Batch& b = l.BatchFor(texture);
   int n = static_cast<int>(vertices.size());
   std::size_t usable = indices.size() - indices.size() % 3;
@@ -831,6 +876,7 @@ void RenderSystem::DrawFrame() {
   for (PainterEntry& p : painters_)
     if (p.ui) p.fn(*this);
 
+  const std::array<const Layer*, 3> layers{world_.get(), ui_.get(), onTop_.get()};
   Color bg = worldCamera_ ? worldCamera_->BackgroundColor() : options_.clearColor;
   SDL_Color b = ToBytes(bg);
   if (gl_) {
@@ -838,8 +884,16 @@ void RenderSystem::DrawFrame() {
     gl_->Begin(width_, height_, Color::FromBytes(b.r, b.g, b.b, b.a));
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
-    SDL_RenderClear(renderer_);
+    const bool drawsNothing = std::all_of(layers.begin(), layers.end(),
+                                          [](const Layer* l) { return l->vertices.empty(); });
+    if (Offscreen() && drawsNothing) {
+      clearPending_ = true;
+      pendingClear_ = bg;
+    } else {
+      clearPending_ = false;
+      SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
+      SDL_RenderClear(renderer_);
+    }
     LoadDrawnPages();
   }
   DrawLayer(*world_);
@@ -873,6 +927,15 @@ void RenderSystem::RequestScreenshot(std::filesystem::path path) {
   if (Runtime* rt = Runtime::Current()) rt->RequestRender();
 }
 
+void RenderSystem::ClearPending() {
+  if (!clearPending_ || !renderer_) return;
+  clearPending_ = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  const SDL_Color b = ToBytes(pendingClear_);
+  SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
+  SDL_RenderClear(renderer_);
+}
+
 bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
   if (!Ok()) return false;
   width = width_;
@@ -880,6 +943,7 @@ bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& 
   if (gl_) return gl_->ReadPixels(rgba, width_, height_);
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
   if (Offscreen()) {
+    ClearPending();
     SDL_RenderFlush(renderer_);
     SDL_LockSurface(surface_);
     for (int y = 0; y < height_; ++y)

@@ -208,6 +208,11 @@ class RenderSystem : public System {
   RenderSystemOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target
+  // An offscreen frame that draws nothing leaves its clear for whoever reads the pixels
+  // first: a headless first frame (the logo at alpha 0) never touches the target's memory.
+  bool clearPending_ = false;
+  Color pendingClear_;
+  void ClearPending();
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<GlRenderer> gl_;
   std::vector<GlDraw> glDraws_;

@@ -261,6 +261,7 @@ struct TextureAtlas::Rest {
   std::unique_ptr<SDL_PixelFormat, void (*)(SDL_PixelFormat*)> rgba32{nullptr, SDL_FreeFormat};
   std::atomic<bool> cancel{false};
   std::atomic<bool> finished{false};
+  std::atomic<bool> firstStored{false};  // the store holds the first pages, under `key`
   std::thread thread;
 
   // Handed to the main thread, under `m`.
@@ -276,6 +277,7 @@ struct TextureAtlas::Rest {
   // Main thread only.
   bool launched = false;
   bool taken = false;
+  bool firstReleased = false;
   std::vector<char> waitedFor;
 
   // Starts the worker threads, once.
@@ -338,6 +340,7 @@ void TextureAtlas::Rest::Run() {
         storeOk = false;
       }
     }
+    if (storeOk && !cancel) firstStored = true;
 
     std::vector<std::atomic<int>> remaining(pages.size());
     for (const Task& t : tasks) ++remaining[slots[t.slot].page];
@@ -1072,6 +1075,22 @@ bool TextureAtlas::PageReady(int index) const {
 void TextureAtlas::Poll() const {
   if (!rest_ || rest_->taken) return;
   rest_->Launch();
+  // The pages made before the first frame (the logo's among them) are in the store as soon as
+  // the rest begins: a process that reads its pages from there lets them go now, as it does the
+  // rest's, rather than hold them through the rasters and then the whole run. Here, on the
+  // main thread, since ReadPages copies from them.
+  if (options_.pixelsFromStore && rest_->firstStored && !rest_->firstReleased) {
+    rest_->firstReleased = true;
+    bool freed = false;
+    for (std::size_t p = 0; p < pages_.size(); ++p) {
+      if (rest_->mine[p] || pages_[p].rgba.empty()) continue;
+      std::vector<std::uint8_t>().swap(pages_[p].rgba);
+      freed = true;
+    }
+#if defined(__GLIBC__)
+    if (freed) malloc_trim(0);
+#endif
+  }
   if (!rest_->finished) return;
   Rest& r = *rest_;
   if (r.thread.joinable()) r.thread.join();
@@ -1183,7 +1202,7 @@ bool TextureAtlas::ReadPages(const std::vector<PageTarget>& targets) const {
     } else if (restPage && full(rest_->pages[i])) {
       copyRows(i, rest_->pages[i].rgba);
       done[i] = 1;
-    } else if (restPage && rest_->stored[i]) {
+    } else if ((restPage && rest_->stored[i]) || (!restPage && rest_ && rest_->firstStored)) {
       if (options_.cache->LoadPage(rest_->key, i, page.width, page.height, targets[i].dst,
                                    targets[i].pitch, perPage, &failed[i]))
         done[i] = 1;

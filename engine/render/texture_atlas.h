@@ -191,7 +191,8 @@ class TextureAtlas {
   struct Rest;  // the worker threads' part of a deferred build
 
   AtlasOptions options_;
-  std::vector<AtlasPage> pages_;
+  // Mutable: the poll that finds a deferred build stored lets go of the first pages' pixels.
+  mutable std::vector<AtlasPage> pages_;
   std::map<std::string, Sprite, std::less<>> sprites_;
   const Sprite* placeholder_ = nullptr;
   const Sprite* placeholderCanvas_ = nullptr;

@@ -924,8 +924,9 @@ TEST_F(DeferredAtlasTest, TheCacheWrittenByTheRestReloadsTheSamePagesAndIsFoundB
     atlas->WaitReady();
     EXPECT_TRUE(atlas->BuildStats().cacheWritten);
     EXPECT_GT(atlas->BuildStats().restMs, 0.0);
-    // Only the first pages are still held: the rest went to the cache as each was made.
-    EXPECT_TRUE(atlas->HoldsPixels());
+    // Nothing is held: the rest went to the cache as each was made, the first pages once the
+    // cache had them.
+    EXPECT_FALSE(atlas->HoldsPixels());
   }
   auto again = BuildWith(2, cache);
   EXPECT_TRUE(again->BuildStats().fromCache);
@@ -938,6 +939,25 @@ TEST_F(DeferredAtlasTest, TheCacheWrittenByTheRestReloadsTheSamePagesAndIsFoundB
   EXPECT_TRUE(touched->BuildStats().fromCache);
   EXPECT_FALSE(touched->BuildStats().fromStamp);
   EXPECT_TRUE(BuildWith(2, cache)->BuildStats().fromStamp) << "the new stamp was kept";
+}
+
+// The pages made before the first frame go once the cache holds them, and come back whole
+// when drawn or read; with no cache to give them back they stay.
+TEST_F(DeferredAtlasTest, TheFirstPagesGoOnceStoredAndAreReadBackRightWhenDrawn) {
+  for (bool withCache : {true, false}) {
+    SCOPED_TRACE(withCache ? "with a cache" : "with no cache");
+    fs::remove_all(cache);
+    auto atlas = Deferred(withCache);
+    const int logoPage = PageOf(*atlas, "branding/logo");
+    ASSERT_FALSE(atlas->Page(logoPage).rgba.empty()) << "held for the first frame";
+    atlas->WaitReady();
+    EXPECT_EQ(atlas->Page(logoPage).rgba.empty(), withCache);
+    EXPECT_EQ(atlas->Page(0).rgba.empty(), withCache) << "the built-ins";
+    EXPECT_EQ(atlas->HoldsPixels(), !withCache);
+    EXPECT_TRUE(Shown(*atlas, "branding/logo") == Shown(*reference, "branding/logo"));
+    for (int p : {0, logoPage})
+      EXPECT_TRUE(atlas->PagePixels(p) == reference->Page(p).rgba) << "page " << p;
+  }
 }
 
 TEST_F(DeferredAtlasTest, AnAtlasLetGoBeforeItsRestIsDoneLeavesNoEntryHalfWritten) {
