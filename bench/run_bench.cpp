@@ -102,7 +102,9 @@ void BM_HardBandFrame(benchmark::State& state) {
     rt.RunFrames(600);
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(state.max_iterations));
-    std::uint64_t allocs = bench::AllocationCount();
+    // The frame's own allocations: the save's background writer may allocate on its thread
+    // whenever a write lands, which is the point of handing it the work.
+    std::uint64_t allocs = bench::ThreadAllocationCount();
     for (auto _ : state) {
       auto start = std::chrono::steady_clock::now();
       rt.Frame();
@@ -110,8 +112,8 @@ void BM_HardBandFrame(benchmark::State& state) {
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
               .count());
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(times.size());
+    state.counters["allocs/frame"] = static_cast<double>(bench::ThreadAllocationCount() - allocs) /
+                                     static_cast<double>(times.size());
     std::sort(times.begin(), times.end());
     auto at = [&](double q) { return times[static_cast<std::size_t>(q * (times.size() - 1))]; };
     state.counters["p50_us"] = at(0.5);
