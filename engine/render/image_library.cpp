@@ -1,19 +1,12 @@
 #include "engine/render/image_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "engine/core/shared_library.h"
 
 namespace engine::image {
 
 namespace {
-
-template <class F>
-bool Find(void* lib, const char* name, F& out, std::string& why) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out && why.empty()) why = std::string("SDL2_image has no ") + name;
-  return out != nullptr;
-}
 
 struct Opened {
   ImageCalls calls;
@@ -46,28 +39,17 @@ const ImageCalls* Calls() {
 
 bool OpenImageCalls(std::initializer_list<const char*> names, ImageCalls& calls, std::string& why) {
   calls = {};
-  why.clear();
-  void* lib = nullptr;
-  std::string tried;
-  for (const char* name : names) {
-    if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    const char* e = dlerror();
-    tried += std::string(tried.empty() ? "" : "; ") + (e ? e : name);
+  SharedLibrary lib("SDL2_image");
+  if (lib.Open(names)) {
+    lib.Find("IMG_Init", calls.init);
+    lib.Find("IMG_Load_RW", calls.load);
+    lib.Find("IMG_LoadTyped_RW", calls.loadTyped);
+    lib.Find("IMG_LoadSizedSVG_RW", calls.loadSizedSvg);
+    lib.Find("IMG_SavePNG", calls.savePng);
   }
-  if (!lib) {
-    why = "SDL2_image could not be loaded (" + (tried.empty() ? "no name given" : tried) + ")";
-    return false;
-  }
-  // Every name is looked up, so the reason names the first one that is missing.
-  int found = 0;
-  found += Find(lib, "IMG_Init", calls.init, why);
-  found += Find(lib, "IMG_Load_RW", calls.load, why);
-  found += Find(lib, "IMG_LoadTyped_RW", calls.loadTyped, why);
-  found += Find(lib, "IMG_LoadSizedSVG_RW", calls.loadSizedSvg, why);
-  found += Find(lib, "IMG_SavePNG", calls.savePng, why);
-  if (found == 5) return true;
+  why = lib.Why();
+  if (lib.AllFound()) return true;
   calls = {};
-  dlclose(lib);
   return false;
 }
 

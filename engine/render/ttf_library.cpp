@@ -1,20 +1,13 @@
 #include "engine/render/ttf_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <vector>
+
+#include "engine/core/shared_library.h"
 
 namespace engine::ttf {
 
 namespace {
-
-template <class F>
-int Find(void* lib, const char* name, F& out, std::string& why) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out && why.empty()) why = std::string("SDL2_ttf has no ") + name;
-  return out != nullptr ? 1 : 0;
-}
 
 struct Opened {
   std::mutex mutex;
@@ -32,36 +25,25 @@ Opened& State() {
 
 bool OpenFrom(const std::vector<std::string>& names, TtfCalls& calls, std::string& why) {
   calls = {};
-  why.clear();
-  void* lib = nullptr;
-  std::string tried;
-  for (const std::string& name : names) {
-    if ((lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL))) break;
-    const char* e = dlerror();
-    tried += std::string(tried.empty() ? "" : "; ") + (e ? e : name);
+  SharedLibrary lib("SDL2_ttf");
+  if (lib.Open(names)) {
+    lib.Find("TTF_Init", calls.init);
+    lib.Find("TTF_Quit", calls.quit);
+    lib.Find("TTF_OpenFont", calls.openFont);
+    lib.Find("TTF_CloseFont", calls.closeFont);
+    lib.Find("TTF_FontAscent", calls.ascent);
+    lib.Find("TTF_FontDescent", calls.descent);
+    lib.Find("TTF_FontLineSkip", calls.lineSkip);
+    lib.Find("TTF_GetFontKerning", calls.kerning);
+    lib.Find("TTF_GetFontKerningSizeGlyphs32", calls.kerningSize);
+    lib.Find("TTF_GlyphIsProvided32", calls.provided);
+    lib.Find("TTF_GlyphMetrics32", calls.metrics);
+    lib.Find("TTF_RenderGlyph32_Blended", calls.renderGlyph);
+    lib.Find("TTF_RenderUTF8_Blended", calls.renderText);
   }
-  if (!lib) {
-    why = "SDL2_ttf could not be loaded (" + (tried.empty() ? "no name given" : tried) + ")";
-    return false;
-  }
-  // Every name is looked up, so the reason names the first one that is missing.
-  int found = 0;
-  found += Find(lib, "TTF_Init", calls.init, why);
-  found += Find(lib, "TTF_Quit", calls.quit, why);
-  found += Find(lib, "TTF_OpenFont", calls.openFont, why);
-  found += Find(lib, "TTF_CloseFont", calls.closeFont, why);
-  found += Find(lib, "TTF_FontAscent", calls.ascent, why);
-  found += Find(lib, "TTF_FontDescent", calls.descent, why);
-  found += Find(lib, "TTF_FontLineSkip", calls.lineSkip, why);
-  found += Find(lib, "TTF_GetFontKerning", calls.kerning, why);
-  found += Find(lib, "TTF_GetFontKerningSizeGlyphs32", calls.kerningSize, why);
-  found += Find(lib, "TTF_GlyphIsProvided32", calls.provided, why);
-  found += Find(lib, "TTF_GlyphMetrics32", calls.metrics, why);
-  found += Find(lib, "TTF_RenderGlyph32_Blended", calls.renderGlyph, why);
-  found += Find(lib, "TTF_RenderUTF8_Blended", calls.renderText, why);
-  if (found == 13) return true;
+  why = lib.Why();
+  if (lib.AllFound()) return true;
   calls = {};
-  dlclose(lib);
   return false;
 }
 

@@ -1,48 +1,26 @@
 #include "engine/ui/fontconfig_library.h"
 
-#include <dlfcn.h>
+#include "engine/core/shared_library.h"
 
 namespace engine {
-
-namespace {
-
-template <class F>
-bool Find(void* lib, const char* name, F& out, std::string& why) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out && why.empty()) why = std::string("fontconfig has no ") + name;
-  return out != nullptr;
-}
-
-}  // namespace
 
 bool OpenFontconfig(std::initializer_list<const char*> names, FontconfigCalls& calls,
                     std::string& why) {
   calls = {};
-  why.clear();
-  void* lib = nullptr;
-  std::string tried;
-  for (const char* name : names) {
-    if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    const char* e = dlerror();
-    tried += std::string(tried.empty() ? "" : "; ") + (e ? e : name);
+  SharedLibrary lib("fontconfig");
+  if (lib.Open(names)) {
+    lib.Find("FcInitLoadConfigAndFonts", calls.initLoadConfigAndFonts);
+    lib.Find("FcConfigDestroy", calls.configDestroy);
+    lib.Find("FcNameParse", calls.nameParse);
+    lib.Find("FcConfigSubstitute", calls.configSubstitute);
+    lib.Find("FcDefaultSubstitute", calls.defaultSubstitute);
+    lib.Find("FcFontMatch", calls.fontMatch);
+    lib.Find("FcPatternGetString", calls.patternGetString);
+    lib.Find("FcPatternDestroy", calls.patternDestroy);
   }
-  if (!lib) {
-    why = "fontconfig could not be loaded (" + (tried.empty() ? "no name given" : tried) + ")";
-    return false;
-  }
-  // Every name is looked up, so the reason names the first one that is missing.
-  int found = 0;
-  found += Find(lib, "FcInitLoadConfigAndFonts", calls.initLoadConfigAndFonts, why);
-  found += Find(lib, "FcConfigDestroy", calls.configDestroy, why);
-  found += Find(lib, "FcNameParse", calls.nameParse, why);
-  found += Find(lib, "FcConfigSubstitute", calls.configSubstitute, why);
-  found += Find(lib, "FcDefaultSubstitute", calls.defaultSubstitute, why);
-  found += Find(lib, "FcFontMatch", calls.fontMatch, why);
-  found += Find(lib, "FcPatternGetString", calls.patternGetString, why);
-  found += Find(lib, "FcPatternDestroy", calls.patternDestroy, why);
-  if (found == 8) return true;
+  why = lib.Why();
+  if (lib.AllFound()) return true;
   calls = {};
-  dlclose(lib);
   return false;
 }
 
